@@ -78,6 +78,9 @@ public:
     int bNewCase = 0;
     int bStoredCase = 0;
     std::string sRunErrorText;
+    /// The step the running measurement is at ("step 3 of 9, 2Y-2B AutoCal 1 of 3"); empty before
+    /// its first acquisition.
+    std::string sRunStep;
     /// The overall progress of the running measurement (its worker only).
     MeasurementProgress progress;
     int iRunResult = 0;  ///< result of the last measurement or playback worker
@@ -330,6 +333,12 @@ public:
     int CheckAbort();
     /// One acquisition of a measurement done: the overall progress moves on and is shown.
     void AdvanceProgress();
+    /// An acquisition of the measurement begins: its text goes to the coordinates field and, with
+    /// its place in the overall progress, to sRunStep.
+    void ShowRunStep(const std::string& text);
+    /// After a failed run that was not stopped: when the unit no longer answers, says so (message,
+    /// status field and sRunErrorText) with the step the run had reached; true then.
+    bool ReportLostLink();
     /// After a failed acquisition, while link errors are reported: 1 when the debug terminal closed with OK.
     int RetryWithTerminal();
     /// Waits for the measurement or playback worker of this case to end; on the user-interface
@@ -572,8 +581,11 @@ private:
     int AutoCalibrationSimultaneous();
     int PlayBackAutoCalSequential();
     int PlayBackAutoCalSimultaneous();
-    /// Runs `record` with the raw data going to staging files, which replace the case's raw data
-    /// only when the record succeeded (or the case had none); returns the record's result.
+    /// Runs `record` (a live run from its preparation to its last acquisition) stamped with the
+    /// current date, with the raw data and auto-calibration results going to staging files. When
+    /// it succeeds they replace the case's, and the case (parameter and ground files) and its
+    /// calibration copy are saved; otherwise the case's files stay as they were and the date and
+    /// the acquisition's shown data are put back. Returns the record's result.
     bool RecordStaged(const std::function<bool()>& record);
     /// "SAMPLES", optionally the zero sequence uploaded, a stop check and "MEASURE".
     int StartOscilloscopeSequence(bool upload);

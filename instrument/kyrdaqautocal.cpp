@@ -131,9 +131,9 @@ int KyrDaq::AutoCalibrationSequential() {
         iLoopIteration = 0;
         for (int d = 1; ok && d <= NITER_CAL; ++d) {
             SpeakStatus(common::CFormat("Probe set %d. Calibration %d of %d.", p, d, NITER_CAL), 1);
-            ShowCoordinates(iCaseKyrUnitID == 2001
-                                ? common::CFormat("P%d AutoCal %d of %d", p, d, NITER_CAL)
-                                : common::CFormat("%dY-%dB AutoCal %d of %d", p, p, d, NITER_CAL));
+            ShowRunStep(iCaseKyrUnitID == 2001
+                            ? common::CFormat("P%d AutoCal %d of %d", p, d, NITER_CAL)
+                            : common::CFormat("%dY-%dB AutoCal %d of %d", p, p, d, NITER_CAL));
             ok = AcquireCalibrationRecord(*this) && FillCouplingColumn(p - 1);
             if (ok)
                 Redraw(*this);
@@ -153,7 +153,7 @@ int KyrDaq::AutoCalibrationSimultaneous() {
         iLoopIteration = 0;
     }
     for (int d = 1; ok && d <= NITER_CAL; ++d) {
-        ShowCoordinates(common::CFormat("SimAutoCal %d of %d", d, NITER_CAL));
+        ShowRunStep(common::CFormat("SimAutoCal %d of %d", d, NITER_CAL));
         ok = AcquireCalibrationRecord(*this) && FillCouplingSimultaneous();
         if (ok)
             Redraw(*this);

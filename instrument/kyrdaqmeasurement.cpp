@@ -2,9 +2,11 @@
 // preparation of the case, the iteration loop with its failure codes and the hand-over to the
 // analysis.
 //
-// The raw data of a run go into staging files beside the case's files; they replace the case's
-// raw data only when the run has data to keep (every iteration done, or a case that had none), so a
-// failed or stopped run never destroys what the case stored before.
+// A run that does not complete leaves the case as it was, on disk and on screen: its raw data and
+// auto-calibration results go into staging files beside the case's files, which replace them only
+// once every iteration is done; the parameter file, the ground file and the calibration copy are
+// written then too, with the run's date. A failed or stopped run drops the staging files and puts
+// back the date and the data the views showed.
 
 #include <cstdio>
 #include <ctime>
@@ -25,8 +27,10 @@
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
+#include "instrument/linkhooks.h"
 #include "instrument/linkmonitor.h"
 #include "instrument/measurementhooks.h"
+#include "instrument/shownacquisition.h"
 #include "instrument/unitcommand.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
@@ -36,12 +40,6 @@ namespace {
 
 std::string StagingPath(const std::string& path) {
     return path + ".new";
-}
-
-bool HasRecords(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::file_size(path, error) > static_cast<std::uintmax_t>(KyrDaq::kRawHeaderBytes) &&
-           !error;
 }
 
 /// Moves a staged file over the case's file (same folder: an atomic rename), or drops it.
@@ -108,8 +106,12 @@ void RunOnLink(KyrDaq* daq, int (KyrDaq::*run)(), bool caseProcessing) {
     SetActivityLamps(1);
     SetPauseLamp(0);
     daq->iRunResult = 0;
+    daq->sRunStep.clear();
+    daq->sRunErrorText.clear();
     if (stopped) {
         daq->iRunResult = (daq->*run)();
+        if (!daq->iRunResult)
+            daq->ReportLostLink();
     } else {
         daq->sRunErrorText = "The link monitor did not stop: measurement not started";
         SetStatusText(daq->sRunErrorText);
@@ -138,53 +140,62 @@ int OscilloscopeThread(KyrDaq* daq) {
 }
 
 int KyrDaq::RunMeasurement() {
-    DATE = static_cast<std::int64_t>(std::time(nullptr));
     const MeasurementHooks hooks = GetMeasurementHooks();
-    if (hooks.saveCase)
-        hooks.saveCase(*this);
-    if (!BuildCalibrationFileNames() || !InitKyrDaq() || !CheckCalibrationFile() || !WriteCalData(sFileFC))
-        return 0;
-    if (iKyrFunction != 9) {
-        ResetGroundSolution();
-        if (hooks.checkProbeArrangement && !hooks.checkProbeArrangement(*this))
-            return 0;
-    }
-    if (!GetDCOffset() || !AllocateBuffers() || !ApplyExternalSensorResponse())
-        return 0;
-
-    progress.Start(MeasurementSteps(), MeasurementProgress::Clock::now());
-    ShowProgress(0, progress.Text());
-    const bool measured = RecordStaged(
-        [this] { return AutoCalibration() && ShowProbePerformanceReport() && MeasurementLoop(); });
-    ShowProgress(-1, "");
+    const bool measured = RecordStaged([this, &hooks] {
+        if (!BuildCalibrationFileNames() || !InitKyrDaq() || !CheckCalibrationFile())
+            return false;
+        if (iKyrFunction != 9) {
+            ResetGroundSolution();
+            if (hooks.checkProbeArrangement && !hooks.checkProbeArrangement(*this))
+                return false;
+        }
+        if (!GetDCOffset() || !AllocateBuffers() || !ApplyExternalSensorResponse())
+            return false;
+        progress.Start(MeasurementSteps(), MeasurementProgress::Clock::now());
+        ShowProgress(0, progress.Text());
+        const bool done = AutoCalibration() && ShowProbePerformanceReport() && MeasurementLoop();
+        ShowProgress(-1, "");
+        return done;
+    });
     if (!measured || !RateProbeQuality())
         return 0;
     return RunCaseAnalysis();
 }
 
 bool KyrDaq::RecordStaged(const std::function<bool()>& record) {
-    const std::string caseAQ = sFileAQ, caseCQ = sFileCQ;
-    const bool hadRecords = HasRecords(caseAQ);
-    sFileAQ = StagingPath(caseAQ);
-    sFileCQ = StagingPath(caseCQ);
-    const bool recorded = record();
-    const bool keep = recorded || (!hadRecords && HasRecords(sFileAQ));
-    Settle(sFileCQ, caseCQ, keep);
-    Settle(sFileAQ, caseAQ, keep);
-    sFileAQ = caseAQ;
-    sFileCQ = caseCQ;
-    return recorded;
-}
-
-int KyrDaq::RunOscilloscope() {
+    const ShownAcquisition shown(*this);
     DATE = static_cast<std::int64_t>(std::time(nullptr));
+    std::string* staged[] = {&sFileAQ, &sFileCQ, &sFileCL};
+    std::string caseFiles[std::size(staged)];
+    for (std::size_t i = 0; i < std::size(staged); ++i) {
+        caseFiles[i] = *staged[i];
+        *staged[i] = StagingPath(caseFiles[i]);
+    }
+    const bool recorded = record();
+    for (std::size_t i = 0; i < std::size(staged); ++i) {
+        Settle(*staged[i], caseFiles[i], recorded);
+        *staged[i] = caseFiles[i];
+    }
+    if (!recorded) {
+        shown.RestoreTo(*this);
+        return false;
+    }
+    // The case's set-up and its copy of the unit calibration go with the data they were measured with.
     const MeasurementHooks hooks = GetMeasurementHooks();
     if (hooks.saveCase)
         hooks.saveCase(*this);
-    if ((g_KyrCom != nullptr && !g_KyrCom->CheckSerialNumber()) || !InitKyrDaq() || !CheckCalibrationFile() ||
-        !ReadVoltageGainFile() || !ReadDCOffsetFile() || !WriteCalData(sFileFC) || !AllocateBuffers())
-        return 0;
-    return RecordStaged([this] { return OscilloscopeLoop() != 0; }) ? 1 : 0;
+    WriteCalData(sFileFC);
+    return true;
+}
+
+int KyrDaq::RunOscilloscope() {
+    return RecordStaged([this] {
+        return (g_KyrCom == nullptr || g_KyrCom->CheckSerialNumber()) && InitKyrDaq() &&
+               CheckCalibrationFile() && ReadVoltageGainFile() && ReadDCOffsetFile() && AllocateBuffers() &&
+               OscilloscopeLoop() != 0;
+    })
+               ? 1
+               : 0;
 }
 
 int KyrDaq::RunCaseAnalysis() {
@@ -233,6 +244,25 @@ int KyrDaq::MeasurementSteps() const {
     return calibrations + NITER_MEAS;
 }
 
+void KyrDaq::ShowRunStep(const std::string& text) {
+    sRunStep = common::CFormat("step %d of %d, ", progress.StepsDone() + 1, progress.Steps()) + text;
+    ShowCoordinates(text);
+}
+
+bool KyrDaq::ReportLostLink() {
+    // A unit that answers "RESET" is still there: the run failed for a reason its step has shown.
+    if (g_bStopRequested || g_KyrCom == nullptr || UnitCommand("RESET", kSendOnce))
+        return false;
+    const std::string step =
+        sRunStep.empty() ? std::string("before the first acquisition") : "at " + sRunStep;
+    sRunErrorText = "KYR link lost " + step + ": no answer on " + KyrLinkText() + ".";
+    SetStatusText(sRunErrorText);
+    NotifySoundEffect(6);
+    KyrMessageBox(sRunErrorText + "\r\nMeasurement Process Interrupted; the case keeps the data it had." +
+                  "\r\nCheck the cable and the unit's power, then measure again.");
+    return true;
+}
+
 void KyrDaq::AdvanceProgress() {
     progress.Advance(MeasurementProgress::Clock::now());
     ShowProgress(progress.Percent(), progress.Text());
@@ -258,7 +288,7 @@ int KyrDaq::MeasurementLoop() {
     for (iLoopIteration = 0; iLoopIteration < NITER_MEAS;) {
         const std::string progress = common::CFormat("Measurement %d of %d.", iLoopIteration + 1, NITER_MEAS);
         SpeakStatus(progress, 1);
-        ShowCoordinates(progress);
+        ShowRunStep(progress);
         if (!DataAcquisition()) {
             // The terminal's retry acquires the failed iteration again.
             if (RetryWithTerminal())

@@ -128,6 +128,12 @@ int LinkMonitorThread(void*) {
     return 0;
 }
 
+std::string KyrLinkText() {
+    if (g_KyrCom == nullptr || iKyrComType == 0)
+        return "the link (none is set)";
+    return iKyrComType == 1 ? "serial port " + g_KyrCom->ConfiguredPortName() : "the USB port";
+}
+
 std::string KyrNotDetectedText() {
     std::string text = "KYR not detected!";
     if (g_KyrCom == nullptr || iKyrComType == 0)
@@ -139,9 +145,7 @@ std::string KyrNotDetectedText() {
     for (std::size_t i = 0; i < rates.size(); ++i)
         tried += (i == 0 ? "" : i + 1 == rates.size() ? " and " : ", ") + rates[i];
     const bool serial = iKyrComType == 1;
-    text += "\r\nNo answer on " +
-            (serial ? "serial port " + g_KyrCom->ConfiguredPortName() : "the USB port") + " at " + tried +
-            " baud.";
+    text += "\r\nNo answer on " + KyrLinkText() + " at " + tried + " baud.";
     if (serial)
         text += "\r\nThe port is set in File > General Options.";
     return text;

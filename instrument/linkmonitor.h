@@ -22,6 +22,8 @@ int LinkMonitorThread(void* parameter);
 /// "KYR not detected!" followed by where the monitor looked: the configured serial port (or USB)
 /// and the baud rates it tried there, so that a wrong port or a unit at another rate shows.
 std::string KyrNotDetectedText();
+/// Where the unit is looked for: "serial port /dev/ttyUSB0" or "the USB port".
+std::string KyrLinkText();
 
 /// 1 when the attached unit may be driven: its USB serial number matches the one entered (or the
 /// user chooses to go on) and its model matches the entered serial number's.

@@ -20,10 +20,11 @@ TEST(UnitEmulatorTool, HelpExplainsEveryOptionAndFault) {
     const commontest::ProgramRun help = RunEmulator("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* word :
-         {"--model",        "--serial",        "--baud",  "--current",     "--noise",      "--stray",
-          "--test-kit",     "--generator",     "--fault", "bad-check",     "short-block",  "missing-block",
-          "missing-prompt", "missing-trailer", "silent",  "never-charged", "reset-not-ok", "reject-uploads=N",
-          "other-serial=N", "slow-replies=N",  "Example"})
+         {"--model",        "--serial",      "--baud",           "--current",       "--noise",
+          "--stray",        "--test-kit",    "--generator",      "--fault",         "bad-check",
+          "short-block",    "missing-block", "missing-prompt",   "missing-trailer", "silent",
+          "never-charged",  "reset-not-ok",  "reject-uploads=N", "other-serial=N",  "slow-replies=N",
+          "lost-at-step=N", "Example"})
         EXPECT_THAT(help.output, HasSubstr(word));
 }
 

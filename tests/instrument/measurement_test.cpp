@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "common/functiontables.h"
@@ -62,6 +63,16 @@ protected:
     /// command refuses while no unit is detected, and a run leaves the unit lost when it ended silent.
     static bool WaitForUnit() {
         return WaitUntil([] { return g_LinkMonitorRunning == 1 && g_KyrDetected == 1; });
+    }
+
+    /// Every file of the case as it lies on disk, by name.
+    std::map<std::string, std::string> CaseFiles() const {
+        const KyrDaq& daq = m_session->Daq();
+        std::map<std::string, std::string> files;
+        for (const std::string* path : {&daq.sFileDT, &daq.sFileNMF, &daq.sFileGround, &daq.sFileFC,
+                                        &daq.sFileAQ, &daq.sFileCQ, &daq.sFileCL})
+            files[*path] = commontest::ReadBytes(*path);
+        return files;
     }
 
     std::vector<std::string> MessageTexts() const {
@@ -120,23 +131,34 @@ TEST_P(MeasureEachModel, MeasuresTheScenarioAndPlaysItBack) {
 
 INSTANTIATE_TEST_SUITE_P(Models, MeasureEachModel, ::testing::Values(2001, 3001, 4001));
 
+// A failed or stopped run used to stamp the case's parameter file, ground file and calibration copy
+// with its own start while the measured data stayed the old run's, and left the views showing
+// zeros: every file of the case stays byte for byte as it was, and the views keep the stored data.
+// A unit that stopped answering mid-measurement ended the run without a word; the run now says the
+// link was lost and at which step.
 TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
     auto& session = Prepare(3001);
     ASSERT_TRUE(session.Measure()) << session.Daq().sRunErrorText;
-    const std::string aq = session.Daq().sFileAQ, cq = session.Daq().sFileCQ;
-    const std::string storedRaw = commontest::ReadBytes(aq), storedCal = commontest::ReadBytes(cq);
+    const KyrDaq& daq = session.Daq();
+    const std::map<std::string, std::string> stored = CaseFiles();
+    const std::string aq = daq.sFileAQ;
+    const auto storedDate = daq.DATE;
+    const auto shownTransfers = daq.vTransferReduced;
+    const std::string lost = "KYR link lost at step 2 of 6, 2Y-2B AutoCal 1 of 1: no answer on serial port " +
+                             m_unit->Path() + ".";
 
     struct Case {
         const char* name;
         kyremu::UnitFaults faults;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"BadCheck", {.badCheckByte = true}, "Download of channel 1Y failed"},
         {"ShortBlock", {.shortBlock = true}, "Download of channel 1Y failed"},
         {"NotCharged", {.neverCharged = true}, "Capacitors Failed to Charge!\r\nNOT CHARGED"},
-        // Last: the monitor loses a silent unit and reads its identity again when it is back, with
-        // its own 100 ms probe wait, which a busy machine can miss; the check below reads it anew.
+        // The monitor loses a silent unit and reads its identity again when it is back, with its own
+        // 100 ms probe wait, which a busy machine can miss; the check below reads it anew.
+        {"LostAtTheSecondStep", {.lostAtStep = 2}, lost},
         {"Silence", {.silent = true}, "DC Offset Measurement Failed"},
     };
     for (const Case& c : cases) {
@@ -146,12 +168,15 @@ TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
         m_unit->SetFaults(c.faults);
         EXPECT_FALSE(session.Measure());
         m_unit->SetFaults({});
-        EXPECT_THAT(MessageTexts(), Contains(c.message));
-        EXPECT_EQ(commontest::ReadBytes(aq), storedRaw);
-        EXPECT_EQ(commontest::ReadBytes(cq), storedCal);
+        EXPECT_THAT(MessageTexts(), Contains(HasSubstr(c.message)));
+        EXPECT_EQ(CaseFiles(), stored) << "every file of the case as it was";
         EXPECT_FALSE(std::filesystem::exists(aq + ".new"));
+        EXPECT_EQ(daq.DATE, storedDate);
+        EXPECT_EQ(daq.vTransferReduced, shownTransfers) << "the views keep the stored data";
         EXPECT_EQ(g_bBusy, 0);
     }
+    EXPECT_THAT(MessageTexts(), Contains(HasSubstr("no answer on serial port")))
+        << "a silent unit is named as a lost link too";
 
     // Another unit on the line: the Measure command refuses before anything is sent or written.
     ASSERT_TRUE(WaitForUnit());
@@ -163,7 +188,7 @@ TEST_F(MeasurementTest, LinkFaultsEndTheRunAndKeepTheStoredCase) {
     ASSERT_EQ(g_DetectedUnitID, 4001);
     EXPECT_FALSE(session.Measure());
     EXPECT_THAT(MessageTexts(), Contains(HasSubstr("has a different serial number")));
-    EXPECT_EQ(commontest::ReadBytes(aq), storedRaw);
+    EXPECT_EQ(CaseFiles(), stored);
 }
 
 TEST_F(MeasurementTest, AUnitOfAnotherModelThanItsSerialNumberIsNamed) {
@@ -206,7 +231,7 @@ TEST_F(MeasurementTest, ProgressCoversEveryAcquisitionAndEnds) {
 TEST_F(MeasurementTest, StopEndsTheLoopAndKeepsTheOldRecords) {
     auto& session = Prepare(4001);
     ASSERT_TRUE(session.Measure());
-    const std::string storedRaw = commontest::ReadBytes(session.Daq().sFileAQ);
+    const std::map<std::string, std::string> stored = CaseFiles();
     MeasurementHooks hooks = GetMeasurementHooks();
     hooks.redrawCaseViews = [](KyrDaq& daq) {
         if (daq.iLoopIteration == 1)
@@ -216,7 +241,8 @@ TEST_F(MeasurementTest, StopEndsTheLoopAndKeepsTheOldRecords) {
     ASSERT_TRUE(WaitForUnit());
     EXPECT_FALSE(session.Measure());
     EXPECT_EQ(session.Daq().sRunErrorText, "Measurement Process Interrupted. Code 1001");
-    EXPECT_EQ(commontest::ReadBytes(session.Daq().sFileAQ), storedRaw);
+    EXPECT_EQ(CaseFiles(), stored) << "a stopped run leaves every file of the case as it was";
+    EXPECT_THAT(MessageTexts(), Not(Contains(HasSubstr("KYR link lost")))) << "the unit is still there";
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ const Fault kFaults[] = {
      [](kyremu::UnitFaults& f, int) { f.missingTrailingByte = true; }},
     {"silent", false, "nothing is answered at all: every command times out",
      [](kyremu::UnitFaults& f, int) { f.silent = true; }},
+    {"lost-at-step", true, "from the Nth acquisition step (its Nth LOADSEQUENCE) on nothing is answered",
+     [](kyremu::UnitFaults& f, int n) { f.lostAtStep = n; }},
     {"never-charged", false, "CHARGE STATUS answers NOT CHARGED forever",
      [](kyremu::UnitFaults& f, int) { f.neverCharged = true; }},
     {"reset-not-ok", false, "RESET answers ERROR instead of OK",

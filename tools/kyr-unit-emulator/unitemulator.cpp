@@ -91,6 +91,7 @@ std::string UnitEmulator::UsbDescription() const {
 void UnitEmulator::SetFaults(const UnitFaults& faults) {
     std::lock_guard lock(m_mutex);
     m_faults = faults;
+    m_stepsHeard = 0;
 }
 
 void UnitEmulator::SetTestKit(const TestKitFixture& kit) {
@@ -195,7 +196,12 @@ std::string UnitEmulator::Prompt(const UnitFaults& faults) const {
 }
 
 void UnitEmulator::HandleLine(const std::string& line) {
-    const UnitFaults faults = Faults();
+    UnitFaults faults = Faults();
+    if (!faults.silent && faults.lostAtStep > 0 && line == "LOADSEQUENCE") {
+        std::lock_guard lock(m_mutex);
+        if (++m_stepsHeard >= faults.lostAtStep)
+            m_faults.silent = faults.silent = true;
+    }
     if (faults.silent)
         return;
     const int unitBaud = m_unitBaud.load();

@@ -26,9 +26,12 @@ struct UnitFaults {
     bool missingPrompt = false;        ///< replies end without the prompt
     bool missingTrailingByte = false;  ///< the byte after the prompt (and a block's trailer) is left out
     bool silent = false;               ///< nothing is answered at all
-    bool neverCharged = false;         ///< "CHARGE STATUS" answers "NOT CHARGED" forever
-    bool resetNotOk = false;           ///< "RESET" answers "ERROR" instead of "OK"
-    int rejectUploads = 0;             ///< so many uploads are answered "ERROR" even when good
+    /// When above 0, the unit answers nothing from its Nth acquisition step on (its Nth
+    /// "LOADSEQUENCE", left unanswered), as a unit whose cable came loose: `silent` is then set.
+    int lostAtStep = 0;
+    bool neverCharged = false;  ///< "CHARGE STATUS" answers "NOT CHARGED" forever
+    bool resetNotOk = false;    ///< "RESET" answers "ERROR" instead of "OK"
+    int rejectUploads = 0;      ///< so many uploads are answered "ERROR" even when good
     /// Every answer (echo, reply and prompt) leaves this long after its line came in, and lines that
     /// come in meanwhile wait their turn: a unit, or a host, held up by load.
     std::chrono::milliseconds replyDelay{0};
@@ -110,6 +113,7 @@ private:
     mutable std::mutex m_mutex;  // guards everything below
     UnitFaults m_faults;
     std::vector<std::string> m_commands;
+    int m_stepsHeard = 0;  ///< "LOADSEQUENCE" lines heard, for the lost-at-step fault
     std::vector<std::int16_t> m_sequence;
     AcquisitionState m_state;
     std::vector<std::vector<std::int16_t>> m_record;

@@ -41,7 +41,7 @@ GsimSoilCase MeasuredSoilCase(const KyrAnal& anal) {
     }
     data.dFreqStep = anal.dFreqStep;
     if (const KyrDaq* daq = anal.pKyrDaq) {
-        data.sCaseName = daq->sCaseName;
+        data.sCaseName = daq->CaseNameText();
         data.sCaseTitle = daq->TITLE;
         data.sCasePath = daq->sCaseBasePath;
         data.tCaseDate = daq->DATE;

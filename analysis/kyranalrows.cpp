@@ -333,7 +333,8 @@ std::string KyrAnal::LocationRecord(int first) {
     if (pM139Slvr != nullptr && steps.measurementModelSimple)
         steps.measurementModelSimple(*pM139Slvr);
 
-    std::string record = "CASE " + daq.sCaseName + "\n" + common::CFormat("\tFIGURE %d\n", iFigureNumber);
+    std::string record =
+        "CASE " + daq.CaseNameText() + "\n" + common::CFormat("\tFIGURE %d\n", iFigureNumber);
     const M139Slvr* slvr = pM139Slvr;
     record += common::CFormat("\tKYR_XY_COORD %.2f %.2f\n", slvr != nullptr ? slvr->dInstPosX : 0.0,
                               slvr != nullptr ? slvr->dInstPosY : 0.0);

@@ -58,7 +58,7 @@ void RedrawPlotCursors(CxDialog& form) {
 }
 
 std::string CaseNameOf(const KyrAnal& analysis) {
-    return analysis.pKyrDaq != nullptr ? analysis.pKyrDaq->sCaseName : std::string();
+    return analysis.pKyrDaq != nullptr ? analysis.pKyrDaq->CaseNameText() : std::string();
 }
 
 std::string CaseTitleOf(const KyrAnal& analysis) {

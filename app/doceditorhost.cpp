@@ -6,6 +6,7 @@
 #include "analysis/kyranal.h"
 #include "app/kyrdoc.h"
 #include "app/pagesetup.h"
+#include "common/codepage.h"
 #include "ground/casegroundfile.h"
 #include "instrument/kyrdaq.h"
 
@@ -18,7 +19,7 @@ M139Slvr* DocEditorHost::Solver() {
 }
 
 std::string DocEditorHost::CaseName() const {
-    return m_document.GetCaseName();
+    return common::FileNameToText(m_document.GetCaseName());
 }
 
 void DocEditorHost::BroadcastToViews(const void* sender, int target, int code) {

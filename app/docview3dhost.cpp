@@ -1,6 +1,7 @@
 #include "app/docview3dhost.h"
 
 #include "app/kyrdoc.h"
+#include "common/codepage.h"
 #include "common/folders.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
@@ -10,7 +11,7 @@ M139Data* DocView3dHost::GroundModel() {
 }
 
 std::string DocView3dHost::CaseName() const {
-    return m_document.GetCaseName();
+    return common::FileNameToText(m_document.GetCaseName());
 }
 
 void DocView3dHost::BroadcastToViews(int target, int code) {

@@ -165,7 +165,7 @@ bool KYRDoc::OnNewDocument(const std::function<int(KyrDaq&)>& caseForm) {
     m_pathName.clear();
     if (pKyrDaq->NewCase(caseForm) == 0)
         return false;
-    m_title = pKyrDaq->sCaseName;
+    m_title = common::FileNameToText(pKyrDaq->sCaseName);
     return true;
 }
 
@@ -204,7 +204,7 @@ bool KYRDoc::SaveModified() {
 
 void KYRDoc::SetPathName(const std::string& path, bool addToRecentFiles) {
     m_pathName = path;
-    m_title = GetFileNamePart(path);
+    m_title = common::FileNameToText(GetFileNamePart(path));
     if (addToRecentFiles)
         m_host.AddToRecentFiles(path);
 }
@@ -244,7 +244,7 @@ void KYRDoc::SaveViewAttributes() {
 void KYRDoc::RestoreCaseViews() {
     // A case opened with several soil cases is titled by them when that opening lands; until then
     // every case is titled by its name.
-    m_title = pKyrDaq->sCaseName;
+    m_title = common::FileNameToText(pKyrDaq->sCaseName);
     const int count = std::clamp(pKyrDaq->viewCount, 0, CaseSetup::kMaxViews);
     for (int i = 1; i < count; ++i)
         m_host.OpenCaseView(*this);
@@ -386,7 +386,7 @@ void KYRDoc::SaveCaseAs(bool next) {
     else
         suggested += "-X";
     if (CxTextBox* text = form.TextBox(0))
-        text->m_text = daq.sCaseName;
+        text->m_text = common::FileNameToText(daq.sCaseName);
     if (CxTextBox* text = form.TextBox(1))
         text->m_text =
             iKyrFunction >= 0 && iKyrFunction < g_FunctionCount ? g_FunctionNames[iKyrFunction] : "";

@@ -102,7 +102,7 @@ bool MeasurementSetupForm::Run() {
     MultilayerSoilControls* soilControls = k.pM139Data != nullptr ? &k.pM139Data->GetSoilControls() : nullptr;
 
     if (CxTextBox* text = form.TextBox(0))
-        text->m_text = k.sCaseName;
+        text->m_text = k.CaseNameText();
     if (CxTextBox* text = form.TextBox(1))
         text->m_text = function >= 0 && function < g_FunctionCount ? g_FunctionNames[function] : "";
     if (CxTextBox* text = form.TextBox(2))

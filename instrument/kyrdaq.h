@@ -88,7 +88,9 @@ public:
     // --- Case identity and file names ------------------------------------------------------------
     std::string sCaseExt;
     std::string sCaseBasePath = "default";
-    std::string sCaseName = "default";
+    std::string sCaseName = "default";  ///< as the file system spells it (UTF-8)
+    /// The case name as a text of forms, reports and text files (Windows-1252).
+    std::string CaseNameText() const;
     std::string sFileDT, sFileAQ, sFileCQ, sFileCL, sFileFC, sFilePK;
     std::string sFileDbg, sFileNMF, sFileGround;
     std::string sGroundExt;

@@ -222,6 +222,10 @@ int CheckElectrodeGroups(M139Data* model) {
     return 1;
 }
 
+std::string KyrDaq::CaseNameText() const {
+    return common::FileNameToText(sCaseName);
+}
+
 void KyrDaq::CreateProbeElectrodes() {
     if (pM139Data == nullptr)
         return;

@@ -68,7 +68,7 @@ int KyrDaq::ShowProbeParameters() {
     CxDialog form;
     if (!LoadFactoryForm(form, "probe_par.dfe", this))
         return 0;
-    SetText(form, 0, sCaseName);
+    SetText(form, 0, CaseNameText());
     const auto value = [](double v) { return v > 0 ? common::CFormat("%.2f", v) : std::string(); };
     for (int k = 0; k < kProbeEntries; ++k) {
         const std::size_t p = At(k);
@@ -90,7 +90,7 @@ int KyrDaq::ShowMeasurementParameters() {
     const double bandwidth =
         NOISE_BW_CODE >= 1 && NOISE_BW_CODE <= 5 ? g_NoiseBandwidthTable[NOISE_BW_CODE - 1] : 0.0;
     const std::string texts[12] = {
-        sCaseName,
+        CaseNameText(),
         TITLE,
         FormatTimeText(DATE, "%A, %B %d, %Y at %H:%M:%S"),
         common::CFormat("%.0f", std::ldexp(1.0, std::clamp(NSAM_POWER_OF_2, 0, 30))),

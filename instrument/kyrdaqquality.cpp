@@ -137,7 +137,7 @@ int KyrDaq::ShowProbePerformanceReport() {
     CxDialog form;
     if (!LoadFactoryForm(form, "PROBE_PERF.DFE", this))
         return 0;
-    SetText(form, 0, sCaseName);
+    SetText(form, 0, CaseNameText());
     for (int k = 0; k < kProbes; ++k) {
         const std::size_t p = At(k);
         SetText(form, 1 + 5 * k, common::CFormat("%.2f", dProbeR[p]));
@@ -266,7 +266,7 @@ int KyrDaq::ShowDataAcquisitionReport() {
     CxDialog form;
     if (!LoadFactoryForm(form, "daq_perf.dfe", this))
         return 0;
-    SetText(form, 0, sCaseName);
+    SetText(form, 0, CaseNameText());
     SetText(form, 1, common::CFormat("%.2f Amperes RMS", dCurrentRms));
     for (int k = 0; k < kProbes; ++k) {
         const std::size_t p = At(k);
@@ -330,7 +330,7 @@ void KyrDaq::ShowSlrConverter() {
     CxDialog form;
     if (!LoadFactoryForm(form, "SLR_CONVERTER.dfe", this))
         return;
-    SetText(form, 0, sCaseName);
+    SetText(form, 0, CaseNameText());
     SetEdit(form, 0, common::CFormat("%.3f", SLR_CONVERTER_DATA[0]));
     SetEdit(form, 1, common::CFormat("%.1f", SLR_CONVERTER_DATA[2]));
     SetEdit(form, 2, common::CFormat("%.1f", SLR_CONVERTER_DATA[1]));

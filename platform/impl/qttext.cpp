@@ -5,6 +5,12 @@
 namespace platform {
 
 QString ToQString(std::string_view text) {
+    QString result = QString::fromStdString(common::Cp1252ToUtf8(text));
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return result;
+}
+
+QString MessageToQString(std::string_view text) {
     QString result = QString::fromStdString(common::TextToUtf8(text));
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return result;

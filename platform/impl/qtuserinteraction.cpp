@@ -90,7 +90,7 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
                      static_cast<int>(text.size()), text.data());
         return DefaultAnswer(buttons);
     }
-    const QString qtText = ToQString(text);
+    const QString qtText = MessageToQString(text);
     const QString qtCaption = ToQString(caption);
     MessageResult answer = DefaultAnswer(buttons);
     m_ui.Run([&] { answer = RunBox(qtText, qtCaption, buttons, icon); });
@@ -100,7 +100,7 @@ MessageResult QtUserInteraction::ShowMessage(std::string_view text, std::string_
 void QtUserInteraction::SetStatus(StatusTarget target, std::string_view text) {
     // The sink lives on the UI thread, so connected windows receive the signal queued.
     if (StatusSink* sink = m_sink.data())
-        emit sink->StatusChanged(target, ToQString(text));
+        emit sink->StatusChanged(target, MessageToQString(text));
 }
 
 void QtUserInteraction::SetIndicator(Indicator indicator, int state) {

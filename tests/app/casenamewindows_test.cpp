@@ -18,6 +18,7 @@
 
 #include "app/commandids.h"
 #include "app/ui/caseopen.h"
+#include "common/codepage.h"
 #include "common/folders.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
@@ -125,12 +126,12 @@ TEST(CaseNameWindows, ANameIsWrittenListedAndOpenedInOneSpellingAndAFolderInItIs
             if (file == "NewKyrCase.DFE") {
                 if (++newCaseForms == 1) {
                     driver.Select(0, 2);  // Tower Ground: a choice the refusal must keep
-                    driver.Type(0, "../esc/" + kName);
+                    driver.Type(0, common::FileNameToText("../esc/" + kName));  // the form's text
                 } else {
                     refusedOnce = window.isVisible();
                     typedAfterRefusal = platform::ToQString(form.EditBox(0)->GetText());
                     EXPECT_EQ(form.ListBox(0)->GetCurSel(), 2) << "the set-up typed stays";
-                    driver.Type(0, kName);
+                    driver.Type(0, common::FileNameToText(kName));
                 }
             }
             driver.Click(OkButton(form));

@@ -34,6 +34,13 @@ inline constexpr int kCableLibrary = 33162;
 inline constexpr int kTowerLibrary = 33163;
 inline constexpr int kTowerPicker = 33164;
 inline constexpr int kConductorMechanics = 33165;
+/// The transfer functions of the data acquisition units.
+inline constexpr int kDauLibrary = 33191;
+
+// The check of the unit's USB serial converter, in the developer layout.
+inline constexpr int kUsbConverterOpen = 33192;
+inline constexpr int kUsbConverterList = 33193;
+inline constexpr int kUsbConverterClose = 33194;
 
 // Case document and view.
 inline constexpr int kStudyCaseParameters = 32776;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/commandids.h"
+#include "instrument/calibration/daulibrary.h"
 #include "library/ccondmechparest.h"
 #include "library/clbe.h"
 
@@ -15,6 +16,7 @@ bool IsLibraryCommand(int id) {
         case cmd::kTowerLibrary:
         case cmd::kTowerPicker:
         case cmd::kConductorMechanics:
+        case cmd::kDauLibrary:
             return true;
         default:
             return false;
@@ -36,6 +38,8 @@ bool LibraryCommandAvailable(int id) {
                    std::filesystem::exists(g_Lbe.sTowerLibraryFile, error);
         case cmd::kConductorMechanics:
             return CCondMechParEst::FormInstalled();
+        case cmd::kDauLibrary:
+            return DauLibrary::FormInstalled();
         default:
             return false;
     }
@@ -61,6 +65,13 @@ void RunLibraryCommand(int id) {
         case cmd::kConductorMechanics: {
             CCondMechParEst estimation;
             estimation.ShowForm();
+            break;
+        }
+        case cmd::kDauLibrary: {
+            // Browsing only: no part of the program takes a chosen unit.
+            DauLibrary library;
+            library.Load();
+            library.Choose();
             break;
         }
         default:

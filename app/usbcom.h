@@ -8,7 +8,7 @@ class UsbDevice;
 
 /// A check of the unit's USB serial converter without the instrument link: open the first
 /// converter, list the names of the attached ones, close it again. Each step says what it found in
-/// a message. No command of the program uses it; it serves when a converter is set up.
+/// a message. It serves when a converter is set up: its commands are those of the developer layout.
 class CUsbCom {
 public:
     CUsbCom();

@@ -71,7 +71,15 @@ inline constexpr int kInsertCivil = 32812;
 inline constexpr int kInsertReference = 32826;
 inline constexpr int kPlotFrame = 32823;
 inline constexpr int kLastInserted = 32819;
+/// The insertion form of the plot objects (frames, plot scales, earth current frames, profile
+/// lines), on the plot and profile pages.
+inline constexpr int kInsertPlotObject = 33190;
 inline constexpr int kSoil = 32841;
+
+// Tools: the ground model options and the reports of a solved system.
+inline constexpr int kModelOptions = 32806;
+inline constexpr int kPointToPointImpedance = 33195;
+inline constexpr int kMaxConductorCurrent = 33196;
 
 // Toolbar only.
 inline constexpr int kCheckGroundSystem = 32777;

@@ -163,7 +163,8 @@ public:
     std::string ShowCursorPosition(int x, int y);
 
     // Insertion
-    /// The insertion form of a category (0 electrodes, 1 aerial, 2 reference, 4 civil).
+    /// The insertion form of a category (0 electrodes, 1 aerial, 2 reference, 3 plot objects,
+    /// 4 civil).
     void ShowInsertForm(int category);
     /// A new element of the type waits for the placing click.
     void BeginInsertElement(int typeCode);
@@ -322,6 +323,19 @@ public:
     void OnSoil();
     void OnCompositeLibrary();
 
+    // ---- Tools (m139viewtools.cpp) ----
+
+    /// Model Options: the solver's options forms (a message without a host record); EDIT mode only.
+    void OnModelOptions();
+    /// The point-to-point impedance form of the solved system.
+    void OnPointToPointImpedance();
+    /// The maximum conductor current report of the solved system; its markers go when it closes.
+    void OnMaxConductorCurrent();
+    /// True while the case's solver holds a solution and no solve or plot update runs.
+    bool HasSolution() const;
+    /// True in the program's EDIT mode, where the ground model's options may change.
+    static bool InEditMode();
+
     // ---- Composite placement (CmpLibraryView) ----
 
     int IsInsertionPending() const override;
@@ -349,13 +363,17 @@ public:
     void InvalidatePlotGrids();
     /// On pages 2 and 3: the value of the visible map under the cursor in the status bar.
     bool ShowPlotValueAt(int x, int y);
-    /// On the plot page: a rectangular plot frame over the drawing's elements and an eighth of
-    /// their size around (the middle of the window when there are none), selected, as one undo
-    /// step; elsewhere a status text and nothing.
-    Electrode* InsertPlotFrame();
+    /// On the plot page (2): starts the insertion of a rectangular plot frame, drawn by the next
+    /// press and drag from corner to corner; elsewhere a status text and nothing. True when one is
+    /// pending.
+    bool InsertPlotFrame();
     /// On the profile page (3): starts the insertion of a voltage profile line, placed by the
     /// next click and drag; elsewhere a status text and nothing. True when one is pending.
     bool InsertProfileLine();
+    /// Insert > Plot Object: on the plot and profile pages the insertion form of the plot objects,
+    /// whose chosen type each class then places by the mouse (a polygonal frame vertex by vertex,
+    /// ended by the right button); elsewhere a status text.
+    void OnInsertPlotObject();
 
     // ---- State ----
 
@@ -383,9 +401,6 @@ private:
     void StepEditHistory(void (M139Data::*step)());
     /// The other views, the frame title and the picture follow a new page or plot quantity.
     void OnPlotPageChanged();
-    /// The plan box of the elements of the drawing page, widened by an eighth of its larger side
-    /// (at least 2 m); false when they have no plan extent.
-    bool DrawingPlanExtent(Point3D& low, Point3D& high) const;
     std::string ModeStatusText(Electrode& element) const;
     bool MatchesByMode(Electrode& a, Electrode& b) const;
     /// Every view of the document repaints: for what the model does not announce (selection

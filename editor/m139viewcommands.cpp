@@ -33,6 +33,12 @@ enum class Rule {
     MathModel,
     /// Checked while the strikes of every crest step are drawn.
     AllCrestValues,
+    /// Enabled while the case's solver holds a solution.
+    Solved,
+    /// Enabled in the program's EDIT mode.
+    EditMode,
+    /// Enabled on the plot and profile pages while no solve or plot update runs.
+    PlotPages,
 };
 
 struct Command {
@@ -142,8 +148,13 @@ const std::array kCommands = {
     Command{kInsertCivil, Insert, Rule::Always, 4},
     Command{kInsertReference, Insert, Rule::Always, 2},
     Command{kPlotFrame, Say, Rule::Always, 0},
+    Command{kInsertPlotObject, Call<&M139View::OnInsertPlotObject>, Rule::PlotPages},
     Command{kLastInserted, Call<&M139View::OnLastInsertedElement>},
     Command{kSoil, Call<&M139View::OnSoil>},
+    // Tools.
+    Command{kModelOptions, Call<&M139View::OnModelOptions>, Rule::EditMode},
+    Command{kPointToPointImpedance, Call<&M139View::OnPointToPointImpedance>, Rule::Solved},
+    Command{kMaxConductorCurrent, Call<&M139View::OnMaxConductorCurrent>, Rule::Solved},
     // Toolbar only.
     Command{kCheckGroundSystem, Say, Rule::Always, 1},
     Command{kUnlink, Call<&M139View::OnUngroupElements>},
@@ -200,6 +211,15 @@ std::optional<EditorCommandState> M139View::QueryCommand(int id) const {
         case Rule::AllCrestValues:
             state.checkable = true;
             state.checked = m_state.iAllCrestValues != 0;
+            break;
+        case Rule::Solved:
+            state.enabled = HasSolution();
+            break;
+        case Rule::EditMode:
+            state.enabled = InEditMode();
+            break;
+        case Rule::PlotPages:
+            state.enabled = (m_state.iCurrentPage == 2 || m_state.iCurrentPage == 3) && !PlotUpdateRunning();
             break;
     }
     return state;

@@ -2,7 +2,6 @@
 // visible plot frames, the invalidation of their maps and the value under the cursor.
 
 #include <algorithm>
-#include <cmath>
 #include <complex>
 #include <limits>
 #include <string>
@@ -14,12 +13,11 @@
 #include "editor/groundsolverun.h"
 #include "editor/m139view.h"
 #include "editor/plotupdatepass.h"
-#include "elements/elementfactory.h"
+#include "elements/elementdirectives.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotframe.h"
 #include "elements/plotgridslot.h"
 #include "elements/plotreport.h"
-#include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "solver/elementtype.h"
 #include "solver/groundsolution.h"
@@ -258,51 +256,11 @@ bool M139View::CanInsertOnPage(int page, const char* refusal) {
     return !RefuseWhileBusy();
 }
 
-Electrode* M139View::InsertPlotFrame() {
+bool M139View::InsertPlotFrame() {
     if (!CanInsertOnPage(2, "Plot frames are inserted on the plot page"))
-        return nullptr;
-    // Over the plan of the drawing's elements and an eighth of its size around, where touch and
-    // step voltages are judged; without any, over the middle four fifths of the window.
-    Point3D a, b;
-    if (!DrawingPlanExtent(a, b) &&
-        (!m_screen.ScreenToWorld(m_clientWidth / 10, m_clientHeight * 9 / 10, a) ||
-         !m_screen.ScreenToWorld(m_clientWidth * 9 / 10, m_clientHeight / 10, b)))
-        return nullptr;
-    auto element = CreateElement(GRD_GE14::kType, m_model);
-    if (element == nullptr)
-        return nullptr;
-    element->SetCorners(Point3D(std::min(a.x, b.x), std::min(a.y, b.y), 0.0),
-                        Point3D(std::max(a.x, b.x), std::max(a.y, b.y), 0.0));
-    ClearSelection();
-    element->iSelected = 1;
-    GroundCommit commit(*m_model);
-    Electrode* added = commit.Add(std::move(element));
-    commit.Push("Insert Plot Frame");
-    RebuildSelection();
-    m_window.Invalidate();
-    return added;
-}
-
-bool M139View::DrawingPlanExtent(Point3D& low, Point3D& high) const {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (Electrode* element : m_model->Elements()) {
-        if (element->iPageId > 1)
-            continue;
-        Point3D a, b;
-        element->GetExtent(a, b);
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
-            continue;
-        x0 = std::min(x0, a.x);
-        y0 = std::min(y0, a.y);
-        x1 = std::max(x1, b.x);
-        y1 = std::max(y1, b.y);
-    }
-    if (!(x1 > x0) && !(y1 > y0))
         return false;
-    const double margin = std::max(2.0, 0.125 * std::max(x1 - x0, y1 - y0));
-    low = Point3D(x0 - margin, y0 - margin, 0.0);
-    high = Point3D(x1 + margin, y1 + margin, 0.0);
-    return true;
+    BeginInsertElement(GRD_GE14::kType);
+    return m_insertElement != nullptr;
 }
 
 bool M139View::InsertProfileLine() {
@@ -310,4 +268,15 @@ bool M139View::InsertProfileLine() {
         return false;
     BeginInsertElement(ElementType::kVoltageProfile);
     return m_insertElement != nullptr;
+}
+
+void M139View::OnInsertPlotObject() {
+    if (m_model == nullptr)
+        return;
+    if (m_state.iCurrentPage != 2 && m_state.iCurrentPage != 3) {
+        SetStatusText("Plot objects are inserted on the plot and profile pages");
+        return;
+    }
+    if (!RefuseWhileBusy())
+        ShowInsertForm(kCategoryReport);
 }

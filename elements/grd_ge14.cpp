@@ -127,7 +127,9 @@ std::array<Point3D, 4> GRD_GE14::TurnedCorners() const {
 }
 
 void GRD_GE14::PlaceAt(double x, double y, double z, int viewMode) {
-    iDragMode = 1;
+    // The placing drag pulls the second corner out, so that a frame is drawn from corner to corner
+    // as a mat is: the one edge of handle 1 left a frame of no height, which the data check removes.
+    iDragMode = kPlacingHandle;
     PlacePointsInView({&ptCorner1, &ptCorner2}, x, y, z, viewMode);
     UpdateRotation();
 }
@@ -212,6 +214,8 @@ int GRD_GE14::DragTo(ElementEditState& edit, const EditorViewState&, double a, d
         }
         ptCorner1 = Point3D(a, b, ptCorner1.z) + Point3D(edit.GrabOffset(0).x, edit.GrabOffset(0).y, 0.0);
         ptCorner2 = Point3D(a, b, ptCorner2.z) + Point3D(edit.GrabOffset(1).x, edit.GrabOffset(1).y, 0.0);
+    } else if (mode == kPlacingHandle) {
+        ptCorner2 = Point3D(a + edit.GrabOffset(1).x, b + edit.GrabOffset(1).y, ptCorner2.z);
     } else if (mode == 5) {
         dAngle = std::clamp(WithinPi(std::atan2(b - dCentreY, a - dCentreX) + dAngleOffset), -kMaxAngle,
                             kMaxAngle);

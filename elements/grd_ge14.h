@@ -49,6 +49,8 @@ public:
     };
     /// A turn of the frame stops at 54 degrees either way.
     static constexpr double kMaxAngle = 0.9424777960769379;
+    /// The handle of the placing drag: the second corner, in x and y.
+    static constexpr int kPlacingHandle = 6;
 
     explicit GRD_GE14(ElementHost* host);
 
@@ -58,7 +60,8 @@ public:
     void GeometryToParameters() override;
     void SetDefaults() override;
     void PlaceAt(double x, double y, double z, int viewMode) override;
-    /// Handles: 0 whole frame, 1 edge x = x1, 2 edge y = y2, 3 edge x = x2, 4 edge y = y1, 5 turn.
+    /// Handles: 0 whole frame, 1 edge x = x1, 2 edge y = y2, 3 edge x = x2, 4 edge y = y1, 5 turn,
+    /// 6 the second corner while the frame is placed (PlaceAt makes it current).
     void BeginDrag(ElementEditState& edit, double x, double y, double z) override;
     /// A frame with a map stays where it is when dragged whole; an edge or a turn frees the map.
     int DragTo(ElementEditState& edit, const EditorViewState& state, double x, double y, double z,

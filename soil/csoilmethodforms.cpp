@@ -68,6 +68,9 @@ struct MethodForm {
     int algorithm, deleteRow, deleteAll, sortSpacing, sortCurrent, report, commonLength, exclude, stop,
         leftUpdate, finish, rightUpdate, compute, includeAll, correctedData, print, copy, importSrd_,
         exportSrd_, markOutliers, recommend, doubleSpacings, halveSpacings, swapSpacings;
+    // The reports of a made fit: the method's model fit report and the layer view.
+    int fitReport, layerView;
+    void (CSoil::*showFitReport)();
 };
 
 const MethodForm kWenner{Method::Wenner,
@@ -114,7 +117,10 @@ const MethodForm kWenner{Method::Wenner,
                          20,
                          -1,
                          -1,
-                         -1};
+                         -1,
+                         33,
+                         34,
+                         &CSoil::ShowWennerFitReport};
 
 const MethodForm kSchlumberger{Method::Schlumberger,
                                "SOIL_Schlumberger.DFE",
@@ -160,7 +166,10 @@ const MethodForm kSchlumberger{Method::Schlumberger,
                                -1,
                                0,
                                1,
-                               8};
+                               8,
+                               35,
+                               36,
+                               &CSoil::ShowSchlumbergerFitReport};
 
 const MethodForm kDrivenRod{Method::DrivenRod,
                             "SOIL_DrivenRod.DFE",
@@ -206,7 +215,10 @@ const MethodForm kDrivenRod{Method::DrivenRod,
                             -1,
                             -1,
                             -1,
-                            -1};
+                            -1,
+                            29,
+                            30,
+                            &CSoil::ShowDrivenRodFitReport};
 
 const MethodForm& FormOf(Method method) {
     switch (method) {
@@ -524,7 +536,20 @@ void ShowResultTexts(CSoil& soil, CxDialog& form, const MethodForm& d) {
     }
 }
 
+/// The fit report and the layer view show a made fit: greyed until one is there, and while the
+/// worker owns the values.
+void EnableFitReports(const CSoil& soil, CxDialog& form) {
+    const MethodForm& d = FormOf(soil, &form);
+    const int enabled = !Busy(soil) && soil.iInterpretationState == 2 ? 1 : 0;
+    for (int position : {d.fitReport, d.layerView})
+        if (CxButton* button = form.Button(position); button != nullptr && button->m_enabled != enabled) {
+            button->m_enabled = enabled;
+            button->Redraw(true);
+        }
+}
+
 void RedrawMethodPlot(CSoil& soil, CxDialog& form) {
+    EnableFitReports(soil, form);
     // The worker owns the model values and the state while it runs.
     if (Busy(soil))
         return;
@@ -836,6 +861,14 @@ void OnReport(CSoil& soil, CxDialog&) {
     soil.ShowSoilReport();
 }
 
+void OnFitReport(CSoil& soil, CxDialog& form) {
+    (soil.*FormOf(soil, &form).showFitReport)();
+}
+
+void OnLayerView(CSoil& soil, CxDialog&) {
+    soil.ShowLayerView();
+}
+
 void OnCorrectedData(CSoil& soil, CxDialog& form) {
     ReadMethodForm(soil, form);
     soil.ShowCorrectedDataForm();
@@ -868,6 +901,8 @@ void InstallCallbacks(CxDialog& form, const MethodForm& d) {
     Install(form, d.sortSpacing, Call<OnSortSpacing>);
     Install(form, d.sortCurrent, Call<OnSortCurrent>);
     Install(form, d.report, Call<OnReport>);
+    Install(form, d.fitReport, Call<OnFitReport>);
+    Install(form, d.layerView, Call<OnLayerView>);
     Install(form, d.commonLength, Call<OnCommonLength>);
     Install(form, d.exclude, Call<OnToggleExclusion>);
     Install(form, d.stop, [](CxDialog*, void* o) { OnStopOrFinish(Owner(o), false); });
@@ -955,6 +990,7 @@ void ShowMethodForm(CSoil& soil, const MethodForm& d) {
 }  // namespace
 
 void OnMethodFormTimer(CSoil& soil, CxDialog& form) {
+    EnableFitReports(soil, form);
     std::string status;
     if (TakeSoilStatusText(status))
         SetText(form, 2, status);

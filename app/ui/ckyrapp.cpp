@@ -48,6 +48,7 @@
 #include "app/ui/standinview.h"
 #include "app/ui/terminationsignals.h"
 #include "app/ui/view3dcommands.h"
+#include "app/usbcom.h"
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
 #include "common/appfolders.h"
@@ -818,6 +819,11 @@ std::optional<CommandState> CKYRApp::QueryCommand(int id) {
         case cmd::kPrintSetup:
         case cmd::kMinimumOperatingCurrent:
             return CommandState{};
+        case cmd::kUsbConverterOpen:
+        case cmd::kUsbConverterList:
+        case cmd::kUsbConverterClose:
+            // A check for setting up a converter: the developer layout's.
+            return CommandState{g_DeveloperTree != 0};
         default:
             return std::nullopt;
     }
@@ -909,6 +915,15 @@ void CKYRApp::RunCommand(int id) {
             break;
         case cmd::kMinimumOperatingCurrent:
             EditMinimumOperatingCurrents();
+            break;
+        case cmd::kUsbConverterOpen:
+            g_UsbCom.Open();
+            break;
+        case cmd::kUsbConverterList:
+            g_UsbCom.ListDevices();
+            break;
+        case cmd::kUsbConverterClose:
+            g_UsbCom.Close();
             break;
         default:
             break;

@@ -29,7 +29,6 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
         case cmd::kEditorZoomOut:
         case cmd::kEditorZoomAll:
         case cmd::kView3dLightParameters:
-        case cmd::kView3dSecondFramePass:
         case cmd::kView3dSurfaceColors:
         case cmd::kCopyDrawing:
         case cmd::kView3dPrintBitmap:
@@ -47,6 +46,8 @@ std::optional<CommandState> View3dCommands::QueryCommand(int id) {
             return Checked(draw.iSmooth != 0);
         case cmd::kView3dTimeDomain:
             return Checked(draw.iTimeDomain != 0);
+        case cmd::kView3dSecondFramePass:
+            return Checked(view.IsSecondFramePass());
         case cmd::kView3dRotateLight:
             return Checked(view.IsLightRotating());
         case cmd::kView3dRotateTilt:

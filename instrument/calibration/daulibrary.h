@@ -46,6 +46,8 @@ public:
     /// 2^(BITS - 1); 1.0 for an index outside the list.
     double GetFullScale(int index) const;
     void Clear();
+    /// True when the browsing form is installed.
+    static bool FormInstalled();
 
     /// Shows the selected entry in the form: curves "Magnitude" and "Phase" (degrees, unwrapped
     /// while g_DauUnwrapPhase is set) and the text items. Nothing when no entry is selected.

@@ -28,6 +28,10 @@ DauLibrary& Owner(void* owner) {
 
 }  // namespace
 
+bool DauLibrary::FormInstalled() {
+    return common::ResolvePath(common::InstallRoot(), kFormFile).has_value();
+}
+
 bool DauLibrary::Choose(std::string* name) {
     if (name != nullptr)
         *name = common::AnsiToUpper(common::TrimWhite(*name));

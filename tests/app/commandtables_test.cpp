@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/commandids.h"
 #include "app/toolbarids.h"
 
@@ -15,29 +18,46 @@ std::vector<int> Ids(const MenuPopup& popup) {
 }
 
 TEST(CommandTables, FrameMenuWithoutACase) {
-    // Beside the menu the system gives: the default case dialog next to New Study Case, and the
-    // Library menu of the data library's forms, which no command reached before.
+    // Beside the menu the system gives: the default case dialog next to New Study Case, Open Extra,
+    // the USB converter check after Reset USB, and the Library menu of the data library's forms,
+    // which no command reached before.
     const auto& menu = MenuOf(kMenuFrame);
     ASSERT_EQ(menu.size(), 4u);
     EXPECT_STREQ(menu[0].title, "&File");
-    EXPECT_EQ(Ids(menu[0]), (std::vector<int>{32800, cmd::kNewDefaultCase,
-                                              57601, 32801,
-                                              32887, 32888,
-                                              32795, 0,
-                                              32831, 32779,
-                                              32880, 0,
-                                              32774, 32846,
-                                              32830, 32926,
-                                              0,     57606,
-                                              0,     57616,
-                                              0,     57665}));
+    EXPECT_EQ(Ids(menu[0]), (std::vector<int>{32800,
+                                              cmd::kNewDefaultCase,
+                                              57601,
+                                              32802,
+                                              32801,
+                                              32887,
+                                              32888,
+                                              32795,
+                                              0,
+                                              32831,
+                                              32779,
+                                              32880,
+                                              0,
+                                              32774,
+                                              32846,
+                                              32830,
+                                              32926,
+                                              cmd::kUsbConverterOpen,
+                                              cmd::kUsbConverterList,
+                                              cmd::kUsbConverterClose,
+                                              0,
+                                              57606,
+                                              0,
+                                              57616,
+                                              0,
+                                              57665}));
     EXPECT_EQ(Ids(menu[1]), (std::vector<int>{59392, 59393}));
     EXPECT_STREQ(menu[2].title, "&Library");
-    EXPECT_EQ(Ids(menu[2]),
-              (std::vector<int>{cmd::kConductorLibrary, cmd::kCableConfigurations, cmd::kCableLibrary, 0,
-                                cmd::kTowerLibrary, cmd::kTowerPicker, 0, cmd::kConductorMechanics}));
+    EXPECT_EQ(Ids(menu[2]), (std::vector<int>{cmd::kConductorLibrary, cmd::kCableConfigurations,
+                                              cmd::kCableLibrary, 0, cmd::kTowerLibrary, cmd::kTowerPicker, 0,
+                                              cmd::kConductorMechanics, 0, cmd::kDauLibrary}));
     EXPECT_EQ(Ids(menu[3]), (std::vector<int>{57667, 0, 57664}));
-    EXPECT_STREQ(menu[0].items[8].text, "General O&ptions");
+    EXPECT_STREQ(menu[0].items[9].text, "General O&ptions");
+    EXPECT_STREQ(menu[0].items[3].text, "Open Extra...");
 }
 
 TEST(CommandTables, CaseMenuWithItsShortcuts) {
@@ -47,19 +67,54 @@ TEST(CommandTables, CaseMenuWithItsShortcuts) {
     const char* titles[] = {"&File", "&Edit", "&View", "&Library", "&Window", "&Help"};
     for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(menu[i].title, titles[i]);
-    EXPECT_EQ(Ids(menu[0]),
-              (std::vector<int>{57602, 57603, 57604, 32900, 0,     32831, 32779, 32944, 32830, 32880, 32774,
-                                32905, 32926, 0,     57607, 57609, 57606, 0,     57616, 0,     57665}));
+    EXPECT_EQ(Ids(menu[0]), (std::vector<int>{32802,
+                                              57602,
+                                              57603,
+                                              57604,
+                                              32900,
+                                              0,
+                                              32831,
+                                              32779,
+                                              32944,
+                                              32830,
+                                              32880,
+                                              32774,
+                                              32905,
+                                              32926,
+                                              cmd::kUsbConverterOpen,
+                                              cmd::kUsbConverterList,
+                                              cmd::kUsbConverterClose,
+                                              0,
+                                              57607,
+                                              57609,
+                                              57606,
+                                              0,
+                                              57616,
+                                              0,
+                                              57665}));
     EXPECT_EQ(Ids(menu[1]), (std::vector<int>{32776, 32804, 32829, 0, 57635, 57634, 57637}));
     EXPECT_EQ(Ids(menu[2]), (std::vector<int>{59392, 59393, 0, 32849, 32848, 32940, 0, 32862, 32861, 32859,
                                               32858, 0, 32851, 32939}));
     EXPECT_EQ(Ids(menu[3]), Ids(MenuOf(kMenuFrame)[2]));
     EXPECT_EQ(Ids(menu[4]), (std::vector<int>{57648, 57650, 57651, 57649}));
-    EXPECT_STREQ(menu[0].items[1].shortcut, "Ctrl+S");
-    EXPECT_STREQ(menu[0].items[14].shortcut, "Ctrl+P");
+    EXPECT_STREQ(menu[0].items[2].shortcut, "Ctrl+S");
+    EXPECT_STREQ(menu[0].items[18].shortcut, "Ctrl+P");
     EXPECT_STREQ(menu[1].items[1].text, "Probe && System Geometry ") << "kept with its trailing blank";
     EXPECT_STREQ(menu[2].items[12].text, "Save Estimation Data");
     EXPECT_TRUE(MenuOf(999).empty());
+}
+
+TEST(CommandTables, EditorAndRenderedViewKeepTheLibraryMenu) {
+    // The Library menu went away while an editor or a rendered view was the active window.
+    for (int resource : {kMenuEditor, kMenuView3d}) {
+        SCOPED_TRACE(resource);
+        const auto& menu = MenuOf(resource);
+        const auto library = std::ranges::find_if(
+            menu, [](const MenuPopup& popup) { return std::string(popup.title) == "&Library"; });
+        ASSERT_NE(library, menu.end());
+        EXPECT_EQ(Ids(*library), Ids(MenuOf(kMenuFrame)[2]));
+        EXPECT_EQ(std::string((library + 1)->title), "&Window") << "before the Window menu";
+    }
 }
 
 TEST(CommandTables, ToolbarsAndTheirButtonSizes) {

@@ -1,8 +1,9 @@
 // Under a real X display, the design road of a new user by menus, toolbars, forms and the mouse
 // alone: a new case, its geometry in the editor, a mat and four rods drawn with Insert > Electrode
 // and Last Inserted Element, a two-layer soil typed into the soil-layer form that Soil... opens
-// through the main soil form, the plot page, a rectangular plot frame, Touch Voltage, and Update
-// Plots on the plot toolbar, which solves the system first. The map's heading shows its maximum and
+// through the main soil form, the plot page, a rectangular plot frame drawn from corner to corner,
+// a plot scale and a polygonal frame by Insert > Plot Object, Touch Voltage, and Update Plots on the
+// plot toolbar, which solves the system first and maps both frames. The map's heading shows its maximum and
 // its legend the contour values; the rendered view opened from the editor's toolbar shows the touch
 // surface. The pictures are kept for people to look at.
 
@@ -34,6 +35,8 @@
 #include "elements/grd_ge01.h"
 #include "elements/grd_ge03.h"
 #include "elements/grd_ge14.h"
+#include "elements/grd_ge24.h"
+#include "elements/grd_ge35.h"
 #include "elements/grd_path.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
@@ -90,6 +93,28 @@ bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::s
             return table->GetSelection() == row;
         }
     return false;
+}
+
+/// A double click of the left button at a plan point of the editor.
+void DoubleClickAt(EditorViewWidget& editor, double x, double y) {
+    platform::IntPoint p{};
+    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
+    const QPoint at(p.x, p.y);
+    Mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    Mouse(editor, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+/// A click of the right button at a plan point of the editor.
+void RightClickAt(EditorViewWidget& editor, double x, double y) {
+    platform::IntPoint p{};
+    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(p.x, p.y), editor.mapToGlobal(QPointF(p.x, p.y)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &event);
+    }
 }
 
 /// The texts a frame writes when it draws into the view's projection.
@@ -149,6 +174,12 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
     QImage stepShot;
     QMenu* windowMenu = nullptr;
     int mats = 0, placedRods = 0, rodsBefore = 0;
+    std::size_t polygonVertices = 0;
+    double polygonVmax = 0.0;
+    bool scaleSelected = true;
+    std::size_t scaleLevels = 0;
+    double scaleTextHeight = 0.0;
+    std::vector<std::string> scaleLabels;
     const winkyr_test::Session session = winkyr_test::RunAsUser(
         QStringLiteral("12"),
         [&](CMainFrame& frame) {
@@ -215,41 +246,97 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                         mats += element->iType == GRD_GE01::kType ? 1 : 0;
                         placedRods += element->iType == GRD_GE03::kType ? 1 : 0;
                     }
-                    // The frame takes the drawing and some room around it: two steps back show its
-                    // heading and legend too.
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
-                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame) ||
-                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
-                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
-                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage)) &&
-                           fail(
-                               "View > Plot Page, Insert... > Plot Frame, View > Zoom Out, View > Touch "
-                               "Voltage");
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
+                           fail("View > Plot Page, Insert... > Plot Frame");
                 }
                 case 12:
+                    // The frame over the mat and some room around it, drawn from corner to corner.
+                    if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
+                        return fail("the plot frame waits for its drag");
+                    ClickAt(*editor, -45, -45, Point3D(45, 45, 0));
+                    return false;
+                case 13:
+                    inserting = "Equipotential Plot Scale";
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertPlotObject) &&
+                           fail("Insert... > Plot Object (plot scale)");
+                case 14:
+                    // Across the mat, from the frame's left edge to its right, within the frame.
+                    if (dynamic_cast<GRD_GE35*>(view->PendingInsertElement()) == nullptr)
+                        return fail("the plot scale waits for its drag");
+                    ClickAt(*editor, -40, 5, Point3D(40, 5, 0));
+                    return false;
+                case 15:
+                    inserting = "Polyline Equipotential Plot Frame";
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertPlotObject) &&
+                           fail("Insert... > Plot Object (polygonal frame)");
+                case 16:
+                    // A triangle over the mat's south half, a click at each corner, ended by the
+                    // right button.
+                    if (dynamic_cast<GRD_GE24*>(view->PendingInsertElement()) == nullptr)
+                        return fail("the polygonal frame waits for its vertices");
+                    ClickAt(*editor, -30, -30);
+                    ClickAt(*editor, 30, -30);
+                    ClickAt(*editor, 0, 10);
+                    RightClickAt(*editor, 0, 10);
+                    return false;
+                case 17:
+                    // Two steps back show the frame's heading and legend too.
+                    return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
+                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage)) &&
+                           fail("View > Zoom Out, View > Touch Voltage");
+                case 18:
                     return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
                            fail("Update Plots");
-                case 13:
+                case 19:
                     if (view->PlotUpdateRunning()) {
                         --phase;  // the solution and the map take as long as they take
                         return false;
                     }
                     wait = 15;
                     return false;
-                case 14: {
-                    for (Electrode* element : view->Model()->Elements())
+                case 20: {
+                    for (Electrode* element : view->Model()->Elements()) {
                         if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element);
                             plotFrame && plotFrame->VoltageGridShown()) {
                             vmax = plotFrame->VoltageGridShown()->vmax;
                             heading = DrawnTexts(*plotFrame, view->Screen());
                         }
+                        if (auto* polygon = dynamic_cast<GRD_GE24*>(element)) {
+                            polygonVertices = polygon->vVertices.size();
+                            if (const auto grid = polygon->VoltageGridShown())
+                                polygonVmax = grid->quantity == kTouchVoltage ? grid->vmax : -1.0;
+                        }
+                        if (auto* scale = dynamic_cast<GRD_GE35*>(element)) {
+                            scaleSelected = scale->iSelected != 0;
+                            scaleLevels = scale->ComputeLegend() == 1 ? scale->Labels().size() : 0;
+                        }
+                    }
                     editorRect = QRect(editor->mapToGlobal(QPoint()), editor->size());
                     mapShot = shoot("road-touch-map.png");
+                    // The scale's labels are a foot high, too small at this zoom: its properties,
+                    // opened by a double click on it beside the mat, make them 12 ft.
+                    DoubleClickAt(*editor, -38, 5);
+                    return false;
+                }
+                case 21:
+                    // A click on empty ground outside the frames leaves nothing selected: the scale
+                    // shows its labels.
+                    ClickAt(*editor, -70, -60);
+                    return false;
+                case 22: {
+                    for (Electrode* element : view->Model()->Elements())
+                        if (auto* scale = dynamic_cast<GRD_GE35*>(element)) {
+                            scaleTextHeight = scale->dTextHeight;
+                            scaleLabels = DrawnTexts(*scale, view->Screen());
+                        }
+                    shoot("road-plot-objects.png");
                     return !winkyr_test::PressToolbarButton(frame, frame.SecondToolBar(),
                                                             cmd::kOpenRenderedView) &&
                            fail("Open rendered grounding system view window");
                 }
-                case 15: {
+                case 23: {
                     auto* rendered = frame.findChild<View3dWidget*>();
                     if (rendered == nullptr)
                         return fail("no rendered view opened");
@@ -258,15 +345,15 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     wait = 25;
                     return false;
                 }
-                case 16:
-                case 17:
-                case 18:
-                case 19:
+                case 24:
+                case 25:
+                case 26:
+                case 27:
                     // Steps back, so that the whole surface shows.
                     return !winkyr_test::PressToolbarButton(frame, frame.MainToolBar(),
                                                             editorcmd::kZoomOut) &&
                            fail("Zoom Out of the rendered view");
-                case 20: {
+                case 28: {
                     auto* rendered = frame.findChild<View3dWidget*>();
                     viewRect = QRect(rendered->mapToGlobal(QPoint()), rendered->size());
                     surfaceShot = shoot("road-touch-surface.png");
@@ -277,7 +364,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     windowMenu->popup(frame.menuBar()->mapToGlobal(QPoint(0, frame.menuBar()->height())));
                     return false;
                 }
-                case 21: {
+                case 29: {
                     QAction* entry = nullptr;
                     const QString title = editor->parentWidget()->windowTitle();
                     for (QAction* action : windowMenu->actions())
@@ -290,7 +377,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     entry->trigger();
                     return false;
                 }
-                case 22: {
+                case 30: {
                     QMdiSubWindow* active = frame.MdiArea()->activeSubWindow();
                     if (active == nullptr || active->widget() != editor)
                         return fail("the Window menu entry brought the editor to the front");
@@ -298,14 +385,14 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                             !winkyr_test::ChooseMenuItem(frame, cmd::kUpdatePlots)) &&
                            fail("View > Step Voltage, View > Update Plots");
                 }
-                case 23:
-                case 27:
+                case 31:
+                case 35:
                     if (view->PlotUpdateRunning())
                         --phase;
                     else
                         wait = 15;
                     return false;
-                case 24:
+                case 32:
                     for (Electrode* element : view->Model()->Elements())
                         if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element);
                             plotFrame && plotFrame->VoltageGridShown()) {
@@ -317,14 +404,14 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage3) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Profile Page, Insert... > Plot Frame");
-                case 25: {
+                case 33: {
                     auto* line = dynamic_cast<GRD_Path*>(view->PendingInsertElement());
                     if (line == nullptr)
                         return fail("the profile line waits for its placing drag");
                     ClickAt(*editor, -50, 0, Point3D(50, 0, 0));
                     return false;
                 }
-                case 26:
+                case 34:
                     return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
                            fail("Update Plots on the profile page");
                 default:
@@ -348,6 +435,10 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
             if (file == "GRD_INSERT.DFE") {
                 if (!ChooseInsertRow(driver, form, inserting))
                     failures.push_back("no row " + inserting + " in the insertion form");
+                driver.Click(0);  // OK
+            } else if (file == "GRD_EquiScale.DFE") {
+                driver.Type(4, "12");  // label height, feet
+                window.grab().save(QString::fromStdString((folder / "road-plot-scale-form.png").string()));
                 driver.Click(0);  // OK
             } else if (file == "SOIL_Main.DFE") {
                 driver.Click(0);  // Soil Layers Typed In
@@ -400,6 +491,17 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
             lit += (surfaceShot.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
     EXPECT_GT(lit, (viewRect.width() / 4) * (viewRect.height() / 4) / 10)
         << "the touch surface fills the view";
+
+    // The plot objects inserted by Insert... > Plot Object: the triangle mapped by the same Update
+    // Plots, and the plot scale across the rectangular frame labels the contour levels it crosses.
+    EXPECT_EQ(polygonVertices, 3u) << "three clicks, the right button ended it";
+    EXPECT_GT(polygonVmax, 0.0) << "the polygonal frame mapped the touch voltage";
+    EXPECT_FALSE(scaleSelected) << "the polygon, placed after it, took the selection";
+    EXPECT_GT(scaleLevels, 0u) << "the scale takes its labels from the new map";
+    EXPECT_NEAR(scaleTextHeight, 12 * 0.3048, 1e-9) << "its properties form set the label height";
+    ASSERT_EQ(scaleLabels.size(), scaleLevels) << "drawn, now that nothing is selected";
+    for (const std::string& label : scaleLabels)
+        EXPECT_EQ(label.substr(label.size() - 2), " V") << label;
 
     ASSERT_GT(stepVmax, 0.0) << "View > Step Voltage and Update Plots mapped the step voltage\n" << messages;
     ASSERT_GE(stepHeading.size(), 4u);

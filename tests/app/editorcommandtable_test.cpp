@@ -81,8 +81,13 @@ const CommandRow kRows[] = {
     {32812, "Civil", nullptr, {}, 517, true},
     {32826, "Reference", nullptr, {}, 831, true},
     {32823, "Plot Frame", nullptr, {}, 0, true},
+    {33190, "Plot Object...", nullptr, {}, 0, true},
     {32819, "Last Inserted Element", nullptr, {}, 0, true},
     {32841, "Soil...", nullptr, {}, 0, true},
+    {32806, "Model Options...", nullptr, {}, 0, true},
+    {33195, "Point-to-Point Impedance...", nullptr, {}, 0, true},
+    {33196, "Maximum Conductor Current...", nullptr, {}, 0, true},
+    {32802, "Open Extra...", nullptr, {}, 0, false},  // the application's
     {32777, nullptr, nullptr, {}, 517, true},
     {33028, nullptr, nullptr, {}, 517, true},
     {33027, nullptr, nullptr, {}, 831, true},

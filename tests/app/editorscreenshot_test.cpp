@@ -89,8 +89,8 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
     const QPoint middle = editorRect.center();
     EXPECT_EQ(shot.pixel(middle.x(), middle.y() - editorRect.height() / 4) & 0xFFFFFF, 0xFFEBE1u);
     EXPECT_TRUE(sideViewRouted) << "the editor's view commands reach it";
-    EXPECT_EQ(menuTitles,
-              (QStringList{"&File", "&Edit", "&View", "Insert...", "Soil...", "&Window", "&Help"}))
+    EXPECT_EQ(menuTitles, (QStringList{"&File", "&Edit", "&View", "Insert...", "Soil...", "&Tools",
+                                       "&Library", "&Window", "&Help"}))
         << "the editor's menu";
     EXPECT_EQ(projection, 2);
 }

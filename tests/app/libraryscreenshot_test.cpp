@@ -1,6 +1,7 @@
-// Under a real X display: the Library menu of the main frame opens the data library's forms and the
-// conductor mechanical parameter estimation, and "New Study Case from Default Configuration" opens
-// the default case dialog, which says that no probe configuration is installed. On the library forms
+// Under a real X display: the Library menu of the main frame opens the data library's forms, the
+// conductor mechanical parameter estimation and the transfer functions of the acquisition units,
+// and "New Study Case from Default Configuration" opens the default case dialog, which says that
+// no probe configuration is installed. On the library forms
 // the user looks at every entry of their lists and opens the forms their buttons lead to; every
 // name, heading, value and drawing label those forms show is whole, at each screen size the test
 // runs at. The pictures are kept for people to look at.
@@ -48,9 +49,9 @@ using Step = std::function<bool(forms::ui::FormDialog&)>;
 
 // Clicks the middle of the table's row as the table last laid it out.
 void ClickRow(forms::ui::FormDialog& window, const CxPinax& table, int row) {
-    ASSERT_GE(table.m_columnEdges.size(), 3U);
-    ASSERT_LT(row - table.m_firstRow, table.m_visibleRows) << "the row shows";
     const std::size_t first = table.m_rowHeadings ? 1 : 0;
+    ASSERT_GE(table.m_columnEdges.size(), first + 2) << "the first column's edges";
+    ASSERT_LT(row - table.m_firstRow, table.m_visibleRows) << "the row shows";
     const QPointF at((table.m_columnEdges[first] + table.m_columnEdges[first + 1]) / 2.0,
                      table.m_firstDataY + (row - table.m_firstRow + 0.5) * table.m_rowPixelHeight);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -103,14 +104,16 @@ TEST(WindowScreenshot, LibraryMenuAndDefaultCaseOpenTheirForms) {
     winkyr_test::ScopedCaseForms forms("SITE1");
 
     // What the user does on a form before cancelling it: each conductor type, cable configuration,
-    // cable type and tower is looked at in turn; a conductor size is edited and a new type begun,
-    // and the tower library's editor opens on the last tower.
+    // cable type, tower and transfer function is looked at in turn (the last with its phase
+    // unwrapped, then not); a conductor size is edited and a new type begun, and the tower
+    // library's editor opens on the last tower.
     std::map<std::string, std::vector<Step>> plans = {
         {"lbe_005", {PickEachRow(0), PickRow(0, 0), PickRow(1, 0), Press(5), Press(3)}},
         {"lbe_010", {PickEachRow(0)}},
         {"lbe_002", {PickEachRow(0)}},
         {"lbe_008", {PickEachRow(0), Press(0)}},
         {"lbe_003", {PickEachRow(0)}},
+        {"DAU_LIB", {PickEachRow(0), Press(2)}},
     };
     std::map<std::string, std::size_t> stepsTaken;
 
@@ -193,9 +196,9 @@ TEST(WindowScreenshot, LibraryMenuAndDefaultCaseOpenTheirForms) {
         return true;
     });
 
-    EXPECT_EQ(libraryItems,
-              (QStringList{"Conductor Library...", "Cable Configurations...", "Cables...", "Tower Library...",
-                           "Find Tower...", "Conductor Mechanical Parameters..."}));
+    EXPECT_EQ(libraryItems, (QStringList{"Conductor Library...", "Cable Configurations...", "Cables...",
+                                         "Tower Library...", "Find Tower...",
+                                         "Conductor Mechanical Parameters...", "DAU Transfer Functions..."}));
     EXPECT_EQ(opened, std::vector<bool>(commands.size(), true)) << "the installation holds what each needs";
     ASSERT_EQ(titles.size(), static_cast<qsizetype>(commands.size())) << titles.join(", ").toStdString();
     EXPECT_EQ(titles[3], QStringLiteral("Tower Library"));

@@ -298,35 +298,5 @@ TEST_F(PlotUpdateTest, PagesAndQuantitiesAreCheckedWhenSet) {
     EXPECT_EQ(user->StatusTexts().back().text, "No equipotential plot frames have been defined.");
 }
 
-TEST_F(PlotUpdateTest, PlotFramesAreInsertedOnThePlotPageOnly) {
-    EXPECT_EQ(view.InsertPlotFrame(), nullptr);
-    EXPECT_EQ(model.GetElementCount(), 0);
-    ASSERT_TRUE(view.SetCurrentPage(2));
-    Electrode* frame = view.InsertPlotFrame();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->iType, GRD_GE14::kType);
-    EXPECT_EQ(model.GetElementCount(), 1);
-    EXPECT_EQ(model.vSelection, std::vector<Electrode*>{frame});
-    // Over the middle four fifths of the 800 x 600 window at 10 pixels a metre.
-    Point3D low, high;
-    frame->GetExtent(low, high);
-    EXPECT_NEAR(low.x, -32.0, 1e-9);
-    EXPECT_NEAR(high.x, 32.0, 1e-9);
-    EXPECT_NEAR(low.y, -24.0, 1e-9);
-    EXPECT_NEAR(high.y, 24.0, 1e-9);
-    EXPECT_EQ(frame->IsVisible(view.State(), 1, 0), 1);
-
-    // Over a drawing, the frame takes the drawing's plan and an eighth of its size around.
-    Conductor(0, 0, 40, 0);
-    Conductor(0, 0, 0, 20);
-    Electrode* over = view.InsertPlotFrame();
-    ASSERT_NE(over, nullptr);
-    over->GetExtent(low, high);
-    EXPECT_NEAR(low.x, -5.0, 1e-9);
-    EXPECT_NEAR(high.x, 45.0, 1e-9);
-    EXPECT_NEAR(low.y, -5.0, 1e-9);
-    EXPECT_NEAR(high.y, 25.0, 1e-9);
-}
-
 }  // namespace
 }  // namespace editortest

@@ -267,6 +267,8 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
                  .HasRange(ItemKind::Button, 28, 29, "plot options")
                  .Type(CxButton::kCheckBox)
                  .HasRange(ItemKind::Button, 31, 32, ".srd import and export")
+                 .HasRange(ItemKind::Button, 33, 34, "fit report, layer view")
+                 .Type(CxButton::kPush)
                  .Has(ItemKind::EditGrid, 0, "measurements")
                  .Has(ItemKind::Plot, 0, "plot")
                  .HasOkButton();
@@ -286,6 +288,8 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
                  .HasRange(ItemKind::Button, 30, 31, "plot options")
                  .Type(CxButton::kCheckBox)
                  .HasRange(ItemKind::Button, 33, 34, ".srd import and export")
+                 .HasRange(ItemKind::Button, 35, 36, "fit report, layer view")
+                 .Type(CxButton::kPush)
                  .Has(ItemKind::EditGrid, 0, "measurements")
                  .Has(ItemKind::Plot, 0, "plot")
                  .HasOkButton();
@@ -304,6 +308,8 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
                  .Type(CxButton::kRadioFirst)
                  .Has(ItemKind::Button, 26, "logarithmic abscissa")
                  .Type(CxButton::kCheckBox)
+                 .HasRange(ItemKind::Button, 29, 30, "fit report, layer view")
+                 .Type(CxButton::kPush)
                  .Has(ItemKind::EditGrid, 0, "measurements")
                  .Has(ItemKind::Plot, 0, "plot")
                  .HasOkButton();
@@ -839,6 +845,47 @@ TEST_F(SoilForms, WennerFormRefusesChangesWhileARunIsBusyAndObjectivePlotsBefore
         return 2;
     });
     s.ShowWennerForm();
+}
+
+TEST_F(SoilForms, MethodFormsOpenTheirFitReportAndTheLayerViewOnceAFitIsMade) {
+    struct Case {
+        const char* name;
+        void (CSoil::*show)();
+        int fitReport, layerView;
+        const char* title;
+    } const cases[] = {
+        {"Wenner", &CSoil::ShowWennerForm, 33, 34, "Wenner Method Model Fit Report"},
+        {"Schlumberger-Palmer", &CSoil::ShowSchlumbergerForm, 35, 36, "Soil Model Fit Report"},
+        {"driven rod", &CSoil::ShowDrivenRodForm, 29, 30, "Driven Rod Method Model Fit Report"},
+    };
+    CSoil& s = *m_soil;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        soiltest::SetWennerData(s, {2.0, 5.0, 10.0}, {3.0, 1.5, 0.9}, 0.3);
+        m_runner->shown.clear();
+        std::string title;
+        Then([&](CxDialog& form) {
+            EXPECT_EQ(form.Button(c.fitReport)->m_enabled, 0) << "no fit yet";
+            EXPECT_EQ(form.Button(c.layerView)->m_enabled, 0);
+            // The run ends as the worker ends it; the form's timer sees it.
+            s.iInterpretationState = 2;
+            form.m_onTimer(&form, form.m_owner);
+            EXPECT_EQ(form.Button(c.fitReport)->m_enabled, 1);
+            EXPECT_EQ(form.Button(c.layerView)->m_enabled, 1);
+            Then([&title](CxDialog& report) {
+                title = Text(report, 0);
+                return 2;
+            });
+            ClickButton(form, c.fitReport);
+            ClickButton(form, c.layerView);
+            return 2;
+        });
+        (s.*c.show)();
+        EXPECT_EQ(title, c.title);
+        const std::vector<std::string> forms(m_runner->shown.begin() + 1, m_runner->shown.end());
+        EXPECT_EQ(forms, (std::vector<std::string>{"SOIL_RB", "SOIL_NE"}));
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(SoilForms, WennerOutliersAreMarkedFromHalfTheModelValue) {

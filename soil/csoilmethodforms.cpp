@@ -544,7 +544,7 @@ void EnableFitReports(const CSoil& soil, CxDialog& form) {
     for (int position : {d.fitReport, d.layerView})
         if (CxButton* button = form.Button(position); button != nullptr && button->m_enabled != enabled) {
             button->m_enabled = enabled;
-            button->Redraw(true);
+            button->Redraw(false);  // at once: the button takes clicks as it shows
         }
 }
 

@@ -121,9 +121,10 @@ struct Session {
 /// empty), message boxes with OK, and `atFrame` is called once the main window shows; it returns
 /// true when it is done, and the window is then closed. A form window that runs modally goes to
 /// `atForm` when one is given (the user fills it in and closes it; the program's modal loop goes on
-/// meanwhile).
+/// meanwhile). `atMessage` hears each message box's text as the user answers it.
 inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFrame&)>& atFrame,
-                         const std::function<void(forms::ui::FormDialog&)>& atForm = {}) {
+                         const std::function<void(forms::ui::FormDialog&)>& atForm = {},
+                         const std::function<void(const QString&)>& atMessage = {}) {
     auto& app = TestApplication();
     Session session;
     bool closing = false;
@@ -132,6 +133,8 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             session.messages.push_back(box->text());
+            if (atMessage)
+                atMessage(box->text());
             box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
                                                                               : QMessageBox::Yes)
                 ->click();

@@ -1,6 +1,7 @@
 // The soil forms in their windows on the off-screen platform, driven as a user would: the
 // processing form of an instrument soil survey (exclude a point, run, watch the timer follow the
-// run, stop a second run), the interpretation report the run opens, and both printed to PDF.
+// run, stop a second run), the interpretation report the run opens, the Wenner form's fit with its
+// fit report and layer view, and the forms printed to PDF.
 
 #include <gtest/gtest.h>
 
@@ -326,8 +327,21 @@ TEST_F(SoilFormWindows, WennerFormRunsATraverseAndPlotsTheFit) {
         EXPECT_EQ(Text(form, 0), "Wenner Method Soil Parameters");
         return 1;
     };
-    m_runner->scripts["SOIL_Wenner.DFE"] = [this, &soil](FormDriver& driver, CxDialog& form) {
+    std::string fitTitle, layerRho1;
+    m_runner->scripts["SOIL_RB.DFE"] = [&fitTitle](FormDriver& driver, CxDialog& form) {
+        fitTitle = Text(form, 0);
+        SaveSnapshot(driver, "SOIL_RB_Wenner");
+        return 1;
+    };
+    m_runner->scripts["SOIL_NE.DFE"] = [&layerRho1](FormDriver& driver, CxDialog& form) {
+        layerRho1 = Text(form, 3);
+        SaveSnapshot(driver, "SOIL_NE_fit");
+        return 1;
+    };
+    m_runner->scripts["SOIL_Wenner.DFE"] = [&, this](FormDriver& driver, CxDialog& form) {
         EXPECT_EQ(Text(form, 0), "EAST");
+        EXPECT_EQ(form.Button(33)->m_enabled, 0) << "no fit report before a fit";
+        EXPECT_EQ(form.Button(34)->m_enabled, 0);
         CxEditTable& table = *form.EditTable(0);
         table.m_blockFirstRow = table.m_blockLastRow = 3;
         table.m_blockFirstColumn = table.m_blockLastColumn = 0;
@@ -348,6 +362,15 @@ TEST_F(SoilFormWindows, WennerFormRunsATraverseAndPlotsTheFit) {
                        std::chrono::seconds(10));
         SaveSnapshot(driver, "SOIL_Wenner");
         ExpectPrintsToPdf(form, "SOIL_Wenner");
+
+        // The fit made, its fit report and the layer view it stored open from their buttons.
+        EXPECT_EQ(form.Button(33)->m_enabled, 1);
+        EXPECT_EQ(form.Button(34)->m_enabled, 1);
+        driver.Click(33);
+        driver.Click(34);
+        EXPECT_EQ(fitTitle, "Wenner Method Model Fit Report");
+        EXPECT_NEAR(std::atof(layerRho1.c_str()), std::atof(Text(form, 18).c_str()), 0.01)
+            << "the layer view shows the fitted top layer";
 
         // The apparent resistivity of the fit, then the objective around it.
         form.SetRadioSelection({23, 24, 25, 26}, 1);

@@ -79,10 +79,6 @@ inline constexpr double kCholeskyLapackFlopsPerThread = 1.5e6;
 // 1.00-1.19 x with this one (bench_numeric_scaling).
 inline constexpr double kCopyElementsPerThread = 250e3;
 
-// Elements of a substitution's block update (numeric/blockedsubstitution.h) that pay for one more
-// thread: the terms of a block of unknowns taken off the later rows, four rows at a time on a thread.
-inline constexpr double kSubstitutionElementsPerThread = 250e3;
-
 namespace detail {
 
 /// The user and system time (clock ticks, fields 14 and 15) of a /proc/<pid>/stat text; -1 when

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/parallelfor.h"
-#include "common/parallelpolicy.h"
-
 namespace {
 
 using Complex = std::complex<double>;
 
-/// Rows of a block: its terms are taken off the later rows in one round of the workers.
+/// Rows of a block: once its unknowns are known, their terms are taken off every later row.
 constexpr int kBlockRows = 256;
-/// Rows whose sums run side by side on one thread, each its own chain of additions.
+/// Rows whose sums run side by side, each its own chain of additions.
 constexpr int kChains = 4;
 
 /// partial[i] -= a[i][k]·x[k] for k in [k0, k1) in that order, for every row i in [begin, end).
@@ -46,37 +43,9 @@ void TakeOffColumns(const T* const* a, const T* x, T* partial, int begin, int en
     }
 }
 
-/// TakeOffColumns over the rows [begin, end), on as many of `most` threads as its size pays for.
-template <class T>
-void TakeOffColumnsInParallel(const T* const* a, const T* x, T* partial, int begin, int end, int k0, int k1,
-                              int most) {
-    const double elements = static_cast<double>(end - begin) * (k1 - k0);
-    const int threads = std::min(most, static_cast<int>(elements / parallel::kSubstitutionElementsPerThread));
-    const int pieces = std::min(threads, (end - begin) / kChains);
-    if (pieces <= 1) {
-        TakeOffColumns(a, x, partial, begin, end, k0, k1);
-        return;
-    }
-    ParallelFor(pieces, [&](int p) {
-        // Pieces begin on whole groups of rows.
-        auto start = [&](int piece) {
-            return piece == pieces
-                       ? end
-                       : begin + static_cast<int>(static_cast<long long>(end - begin) * piece / pieces) /
-                                     kChains * kChains;
-        };
-        TakeOffColumns(a, x, partial, start(p), start(p + 1), k0, k1);
-    });
-}
-
 template <class T>
 void Substitute(const T* const* a, T* x, const T* b, int n, int first) {
     first = std::clamp(first, 0, n);
-    // The threads the largest update may take, asked once: the policy reads the machine's load.
-    const int most = parallel::InsideParallelWork()
-                         ? 1
-                         : parallel::ThreadsForWork(static_cast<double>(n) * kBlockRows,
-                                                    parallel::kSubstitutionElementsPerThread);
     // Forward: row i's sum runs over k = first .. i - 1, block after block of columns.
     std::vector<T> partial(b, b + n);
     for (int i = 0; i < first; ++i)
@@ -91,7 +60,7 @@ void Substitute(const T* const* a, T* x, const T* b, int n, int first) {
             x[i] = v / row[i];
         }
         if (r1 < n)
-            TakeOffColumnsInParallel(a, x, partial.data(), r1, n, r0, r1, most);
+            TakeOffColumns(a, x, partial.data(), r1, n, r0, r1);
     }
     // Back: blocks from the last; a row takes off the later blocks' terms, then its own block's.
     partial.assign(x, x + n);
@@ -107,7 +76,7 @@ void Substitute(const T* const* a, T* x, const T* b, int n, int first) {
             x[i] = v;
         }
         if (r0 > 0)
-            TakeOffColumnsInParallel(a, x, partial.data(), 0, r0, r0, r1, most);
+            TakeOffColumns(a, x, partial.data(), 0, r0, r0, r1);
     }
 }
 

@@ -2,13 +2,16 @@
 
 // Forward and back substitution with Crout factors held in rows (L with its diagonal on and below
 // the diagonal, U with a unit diagonal above it), for the solver's large systems. A row's sum is a
-// chain of dependent additions, one element per adder latency on one thread: an order-8000 solve
-// took 0.09 s so. Here the rows are taken in blocks, and once a block's unknowns are known, their
-// terms are taken off every row still to come, many rows at a time and on the process-wide workers.
+// chain of dependent additions, one element per adder latency: an order-8000 solve took 0.09 s so.
+// Here the rows are taken in blocks, and once a block's unknowns are known, their terms are taken
+// off every row still to come four rows at a time, four chains side by side (0.057 s at order 8000
+// on one thread, about what the memory gives one processor). On the workers the rounds, one per
+// block, were no faster beside a busy load, and on a quiet machine the three solves of a solution
+// are a small part of it, so the substitution stays on the calling thread.
 //
-// Each row still sums its terms one after another in an order fixed by n alone, whatever the
-// threads: the forward pass in the order of the plain loop (the same values to the bit), the back
-// pass block by block from the last one, its own block last.
+// Each row sums its terms one after another in an order fixed by n alone: the forward pass in the
+// order of the plain loop (the same values to the bit), the back pass block by block from the last
+// one, its own block last.
 
 #include <complex>
 

@@ -232,7 +232,7 @@ int ComplexCroutFactorRepair(Complex** a, int n) {
 
 namespace {
 
-/// One solve: large systems by blocks of rows on the workers, small ones by the plain loops.
+/// One solve: large systems by blocks of rows, small ones by the plain loops.
 template <class T>
 void SubstituteOnce(T** a, T* x, const T* b, int n, int first) {
     if (n >= numeric::detail::kBlockedSubstitutionMinimumOrder)

@@ -503,8 +503,8 @@ TEST(Crout, SkipZerosGivesTheSameSolution) {
     }
 }
 
-// Large systems are solved by blocks of rows, the blocks' terms taken off the later rows on the
-// workers: the solution must solve the system, start its forward pass where the right-hand side
+// Large systems are solved by blocks of rows, each block's terms taken off the later rows four rows
+// at a time: the solution must solve the system, start its forward pass where the right-hand side
 // starts, work in place, and be the same to the bit on one processor as on all of them.
 TEST(Crout, LargeSystemsSolveByBlocksAlikeOnAnyNumberOfThreads) {
     for (const int n : {700, 1300}) {

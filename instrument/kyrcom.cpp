@@ -15,6 +15,7 @@
 #include "instrument/linkhooks.h"
 #include "platform/api/serialport.h"
 #include "platform/api/services.h"
+#include "platform/api/uithread.h"
 #include "platform/api/usblink.h"
 
 KyrCom* g_KyrCom = nullptr;
@@ -29,6 +30,9 @@ constexpr std::array<int, 5> kUsbBaudsOther = {38400, 57600, 104858, 131072, 0};
 constexpr int kReopenAttempts = 40;
 constexpr int kReopenIntervalMs = 250;
 constexpr int kStepSettleMs = 100;
+/// The longest a channel being freed waits for the link monitor to let it go: longer than an
+/// exchange's reopen attempts on an unplugged link take.
+constexpr std::chrono::seconds kMonitorReleaseWait{60};
 
 /// Index and serial number of the KYR unit among USB devices: the first whose description holds
 /// "KYR" in any case; its serial number follows "SN:". Only a device that names itself a KYR unit is
@@ -66,6 +70,14 @@ KyrCom::KyrCom() {
 }
 
 KyrCom::~KyrCom() {
+    // A stop of the link monitor gives up waiting after its bound, and the monitor may then still be
+    // in an exchange on this channel (a silent unit on a busy machine): the channel is not freed
+    // under it. Every exchange has a time-out and the monitor ends at its next turn.
+    if (m_monitorThread.load() != std::thread::id{} && m_monitorThread.load() != std::this_thread::get_id()) {
+        g_LinkMonitorStop = 1;
+        platform::GetUiThread().WaitFor([this] { return m_monitorThread.load() == std::thread::id{}; },
+                                        kMonitorReleaseWait);
+    }
     ClosePort();
 }
 

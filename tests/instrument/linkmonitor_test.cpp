@@ -162,6 +162,26 @@ TEST_F(LinkMonitorTest, ChannelRefusesOtherThreadsWhileAStopTimesOut) {
     EXPECT_TRUE(m_com->CallerOwnsLink());
 }
 
+// Regression: a stop of the monitor gives up after its bound while the monitor is still in an
+// exchange with a silent unit; the channel's owner then freed it, and the monitor's next call read
+// freed memory (seen as a heap-use-after-free in CallerOwnsLink under a loaded test run). A channel
+// being freed now waits for the monitor to let it go.
+TEST_F(LinkMonitorTest, AChannelFreedWhileTheMonitorIsInAnExchangeOutlivesIt) {
+    auto& unit = StartUnit();
+    Monitor(1, 38400, 38400);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 1; }));
+    kyremu::UnitFaults silent;
+    silent.silent = true;
+    unit.SetFaults(silent);
+    ASSERT_TRUE(WaitUntil([] { return g_KyrDetected == 0; })) << "a probe goes unanswered";
+    // As an owner does whose stop timed out: the flag is set, the monitor is still at work.
+    g_LinkMonitorStop = 1;
+    g_KyrCom = nullptr;
+    m_com.reset();
+    EXPECT_EQ(g_LinkMonitorRunning, 0) << "the monitor let go of the channel before it was freed";
+    EXPECT_EQ(StopLinkMonitor(), 1);
+}
+
 // Regression: on a busy machine the monitor's probe gave up on a reply before it came; the reply
 // then stood ahead of the identity's own, "ID" read the probe's "OK" and the unit was taken for a
 // model 2001 while it was a 3001. A late reply is now skipped by its echo, the identity waits longer

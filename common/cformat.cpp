@@ -49,11 +49,8 @@ std::string CFormat(const char* format, ...) {
     return result;
 }
 
-double LeadingDouble(std::string_view text) {
+std::size_t DecimalNumberLength(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    const std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     std::size_t digits = 0;
@@ -65,7 +62,7 @@ double LeadingDouble(std::string_view text) {
             ++i, ++digits;
     }
     if (digits == 0)
-        return 0.0;
+        return 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
@@ -76,7 +73,17 @@ double LeadingDouble(std::string_view text) {
             i = j;
         }
     }
-    const std::string number(text.substr(start, i - start));
+    return i;
+}
+
+double LeadingDouble(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && IsSpace(text[start]))
+        ++start;
+    const std::size_t length = DecimalNumberLength(text.substr(start));
+    if (length == 0)
+        return 0.0;
+    const std::string number(text.substr(start, length));
     return strtod_l(number.c_str(), nullptr, CLocale());
 }
 

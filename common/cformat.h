@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)
 /// space, optional sign, digits, optional fraction, optional exponent), as the C library's atof
 /// reads it in the C locale; 0 when there is none. Hexadecimal, "inf" and "nan" are not numbers.
 double LeadingDouble(std::string_view text);
+
+/// The length of the decimal number that `text` starts with (optional sign, digits with an
+/// optional fraction, an optional exponent); 0 when it starts with none.
+std::size_t DecimalNumberLength(std::string_view text);
 
 /// strtod in the C locale: the number at `text` (after white space), `end` set past it.
 double StrtodC(const char* text, char** end);

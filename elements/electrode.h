@@ -30,6 +30,13 @@ namespace common {
 class TextFile;
 }
 
+/// What an element record's reader could not take as written: the line of the record (1 for the
+/// first line after the "ELECTRODE" line) and what it says of it.
+struct RecordNote {
+    int line = 0;
+    std::string text;
+};
+
 /// The abstract ground element: every object of the ground model (buried conductors and mats,
 /// rods and posts, aerial conductors, civil solids, references, annotations and plot frames)
 /// derives from it. It holds the data all of them share and the operations through which the
@@ -145,11 +152,20 @@ public:
     // ---- Records and transfer images ----
 
     /// Reads keyword lines after the "ELECTRODE" line up to and including "END" (or the end of the
-    /// file). Lenient: unknown lines are skipped, malformed numbers read as 0. Returns 1, or 0 when
+    /// file). Lenient: unknown lines are skipped, malformed numbers read as 0 or as the number they
+    /// begin with, each with a note in `notes`; number lines after the values a PARAMETERS count
+    /// announces are values too. Returns 1, or 0 when
     /// the record holds fewer value lines than PARAMETERS announces (a keyword line or the end of
     /// the file comes first) or the parameters read cannot belong to the class
     /// (HasConsistentParameters).
-    virtual int ReadData(common::TextFile& file);
+    virtual int ReadData(common::TextFile& file, std::vector<RecordNote>& notes);
+    /// ReadData without its notes: values not taken as written go untold.
+    int ReadData(common::TextFile& file);
+    /// True for the classes whose parameter layout follows counts among its values (vertex lists,
+    /// mesh spacings): a record's values are then all its parameters, without the class defaults
+    /// after them, which would belong to another shape. The base is a fixed layout, whose record
+    /// may leave its last values to the defaults.
+    virtual bool TakesRecordLength() const { return false; }
     /// Reads the older layout from the record's name line; 0 after its message at the end of the
     /// file or for a code other than the element's, and 0 (without one) when the parameters read
     /// cannot belong to the class.

@@ -8,6 +8,7 @@
 
 #include "common/ansitext.h"
 #include "common/cformat.h"
+#include "common/filenumbers.h"
 #include "common/keywordrecords.h"
 #include "common/messagebox.h"
 #include "common/pathnames.h"
@@ -50,13 +51,6 @@ std::string OneLine(std::string text) {
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
-}
-
-/// A real value of a record: as atof reads it, but a number beyond the double range (which reads
-/// as infinity) counts as malformed and reads 0, like any other malformed value.
-double ReadReal(std::string_view text) {
-    const double value = common::LeadingDouble(text);
-    return std::isfinite(value) ? value : 0.0;
 }
 
 /// A PARAMETERS value as the record carries it: "%.5f", but in six significant digits for a value
@@ -117,44 +111,94 @@ int Electrode::WriteData(common::TextFile& file) {
 }
 
 int Electrode::ReadData(common::TextFile& file) {
+    std::vector<RecordNote> notes;
+    return ReadData(file, notes);
+}
+
+int Electrode::ReadData(common::TextFile& file, std::vector<RecordNote>& notes) {
     std::string tokens[kRecordTokens];
     std::vector<double> values;
     std::string line;
+    // Lines of the record read so far, 1 for the first after the "ELECTRODE" line.
+    int lineNumber = 0;
+    auto readLine = [&](std::string& text) {
+        if (!file.ReadLine(text))
+            return false;
+        ++lineNumber;
+        return true;
+    };
+    auto note = [&](int at, std::string text) { notes.push_back({at, std::move(text)}); };
+    // Numbers the record holds, with a note for each that is not taken as written.
+    auto number = [&](auto read, const std::string& text, const std::string& what, int at) {
+        const auto value = read(text);
+        if (!value.Exact())
+            note(at, common::NumberFaultText(what, common::TrimWhite(text), value.fault,
+                                             common::ShownNumber(value.value)));
+        return value.value;
+    };
+    auto real = [&](const std::string& text, const std::string& what, int at) {
+        return number(common::ReadFileReal, text, what, at);
+    };
+    auto whole = [&](const std::string& text, const std::string& what, int at) {
+        return number(common::ReadFileInt, text, what, at);
+    };
+    // A one-value keyword line with words after its value.
+    auto oneValue = [&](int count, const std::string& keyword, int at) {
+        if (count <= 2)
+            return;
+        std::string rest;
+        for (int i = 2; i < count; ++i)
+            rest += (rest.empty() ? "\"" : " \"") + tokens[i] + "\"";
+        note(at, common::CFormat("%s holds %d values where it takes 1: %s %s not taken", keyword.c_str(),
+                                 count - 1, rest.c_str(), count == 3 ? "is" : "are"));
+    };
     bool complete = true;
     // A keyword line met among the value lines is taken as the next line of the record.
     bool pending = false;
-    while (pending || file.ReadLine(line)) {
+    while (pending || readLine(line)) {
         pending = false;
+        const int at = lineNumber;
         const int count = TokenizeLine(line, tokens, kRecordTokens);
         if (count == 0)
             continue;
-        const std::string& keyword = tokens[0];
+        const std::string keyword = tokens[0];
         const std::string second = count > 1 ? tokens[1] : std::string();
+        const std::string value = keyword + " value";
         if (keyword == "NAME") {
             sName = line.size() > kNameValueStart ? line.substr(kNameValueStart) : std::string();
         } else if (keyword == "GROUP") {
             if (count > 1)
                 sGroup = second;
+            oneValue(count, keyword, at);
         } else if (keyword == "SDA_GROUP") {
             if (count > 1)
                 sSdaGroup = ValueAfterKeyword(line, keyword);
         } else if (keyword == "GND_LAYER") {
-            const int layer = common::LeadingInt(second);
+            const int layer = count > 1 ? whole(second, value, at) : 0;
             iGndLayer = layer >= kNoLayer && layer < kGroundLayerCount ? layer : 0;
+            if (iGndLayer != layer)
+                note(at, common::CFormat("GND_LAYER %d is not a layer from 0 to %d; layer 0 taken", layer,
+                                         kGroundLayerCount - 1));
+            oneValue(count, keyword, at);
         } else if (keyword == "SELECT_GROUP") {
-            iSelectGroup = common::LeadingInt(second);
+            iSelectGroup = count > 1 ? whole(second, value, at) : 0;
+            oneValue(count, keyword, at);
         } else if (keyword == "LSA_TYPE") {
-            iLsaType = common::LeadingInt(second);
+            iLsaType = count > 1 ? whole(second, value, at) : 0;
+            oneValue(count, keyword, at);
         } else if (keyword == "HIGHLIGHT") {
-            iHighlight = common::LeadingInt(second);
+            iHighlight = count > 1 ? whole(second, value, at) : 0;
+            oneValue(count, keyword, at);
         } else if (keyword == "COND_NAME") {
             sCondName = ValueAfterKeyword(line, keyword);
         } else if (keyword == "COND_SIZE") {
             sCondSize = ValueAfterKeyword(line, keyword);
         } else if (keyword == "GROUND_LEVEL") {
-            dGroundLevel = ReadReal(second);
+            dGroundLevel = count > 1 ? real(second, value, at) : 0.0;
+            oneValue(count, keyword, at);
         } else if (keyword == "STRIKING_FACTOR") {
-            dStrikingFactor = ReadReal(second);
+            dStrikingFactor = count > 1 ? real(second, value, at) : 0.0;
+            oneValue(count, keyword, at);
         } else if (keyword == "AUX_DATA") {
             vAuxData.assign(tokens + 1, tokens + count);
         } else if (keyword == "PARAMETERS") {
@@ -162,32 +206,57 @@ int Electrode::ReadData(common::TextFile& file) {
             // first is the count of value lines that follow ("PARAMETERS 1.5 2.5" reads one line).
             if (count >= 4) {
                 for (int i = 1; i < count; ++i)
-                    values.push_back(ReadReal(tokens[i]));
-            } else {
-                // The value lines end at a keyword line: a record cut short, or cut by the end of
-                // the file, holds fewer values than it announces and describes no element (read
-                // on, it would take the next record's lines as its values).
-                const int announced = std::max(0, common::LeadingInt(second));
-                std::string valueLine;
-                for (int i = 0; i < announced;) {
-                    if (!file.ReadLine(valueLine)) {
-                        complete = false;
-                        break;
-                    }
-                    if (!IsValueLine(valueLine)) {
-                        complete = false;
-                        line = std::move(valueLine);
-                        pending = true;
-                        break;
-                    }
-                    // A blank line among the values holds none: read as 0 it would shift the
-                    // values after it and push the last out of the record.
-                    if (IsBlank(valueLine))
-                        continue;
-                    values.push_back(ReadReal(valueLine));
-                    ++i;
-                }
+                    values.push_back(real(tokens[i], common::CFormat("PARAMETERS value %d", i), at));
+                continue;
             }
+            const int announced = std::max(0, count > 1 ? whole(second, "PARAMETERS count", at) : 0);
+            if (count == 3)
+                note(at, "PARAMETERS holds a count and one number: \"" + tokens[2] + "\" is not taken");
+            const std::size_t first = values.size();
+            const std::size_t firstNote = notes.size();
+            // The value lines end at a keyword line: a record cut short, or cut by the end of the
+            // file, holds fewer values than it announces and describes no element (read on, it
+            // would take the next record's lines as its values).
+            std::string valueLine;
+            for (int i = 0; i < announced;) {
+                if (!readLine(valueLine)) {
+                    complete = false;
+                    break;
+                }
+                if (!IsValueLine(valueLine)) {
+                    complete = false;
+                    line = std::move(valueLine);
+                    pending = true;
+                    break;
+                }
+                // A blank line among the values holds none: read as 0 it would shift the
+                // values after it and push the last out of the record.
+                if (IsBlank(valueLine))
+                    continue;
+                ++i;
+                values.push_back(real(valueLine, common::CFormat("PARAMETERS value %d", i), lineNumber));
+            }
+            // Number lines after the announced ones are values of the record too: dropped, they
+            // would leave the shape to the class defaults.
+            while (complete && readLine(valueLine)) {
+                if (IsBlank(valueLine))
+                    continue;
+                if (!IsValueLine(valueLine) ||
+                    common::ReadFileReal(valueLine).fault == common::NumberFault::NotANumber) {
+                    line = std::move(valueLine);
+                    pending = true;
+                    break;
+                }
+                const int n = static_cast<int>(values.size() - first) + 1;
+                values.push_back(real(valueLine, common::CFormat("PARAMETERS value %d", n), lineNumber));
+            }
+            const int held = static_cast<int>(values.size() - first);
+            // Told before the notes of the values, in the order of the lines.
+            if (complete && held > announced)
+                notes.insert(
+                    notes.begin() + static_cast<std::ptrdiff_t>(firstNote),
+                    {at, common::CFormat("PARAMETERS announces %d values and %d follow; all %d taken",
+                                         announced, held, held)});
         } else if (keyword == "END") {
             break;
         } else {
@@ -197,9 +266,15 @@ int Electrode::ReadData(common::TextFile& file) {
     if (!complete)
         return 0;
     const int defaultCount = static_cast<int>(vParameters.size());
-    if (values.size() > vParameters.size())
-        vParameters.resize(values.size(), 0.0);
-    std::copy(values.begin(), values.end(), vParameters.begin());
+    if (TakesRecordLength() && !values.empty()) {
+        // The record's own values give its length: defaults after them would belong to another
+        // shape (an unturned mat of few meshes took a default spacing for its angle).
+        vParameters = std::move(values);
+    } else {
+        if (values.size() > vParameters.size())
+            vParameters.resize(values.size(), 0.0);
+        std::copy(values.begin(), values.end(), vParameters.begin());
+    }
     nParameters = static_cast<int>(vParameters.size());
     if (!HasConsistentParameters(defaultCount))
         return 0;
@@ -241,7 +316,8 @@ int Electrode::ReadOldData(common::TextFile& file) {
     if (!tokens)
         return 0;
     for (int i = 0; i < n; ++i)
-        vParameters[static_cast<std::size_t>(i)] = ReadReal((*tokens)[static_cast<std::size_t>(4 + i)]);
+        vParameters[static_cast<std::size_t>(i)] =
+            common::ReadFileReal((*tokens)[static_cast<std::size_t>(4 + i)]).value;
     nParameters = n;
     // The layout holds the class's default count of values, but counts among them (vertices,
     // spacings) come from the file and may announce more than it holds.

@@ -52,6 +52,7 @@ public:
     void Transform(double x, double y, double z, int mode) override;
     int Segment(SegmentTable& segments, int group, int elementIndex) override;
     int HasConsistentParameters(int defaultCount) override;
+    bool TakesRecordLength() const override { return true; }
 
     /// The conductors in the world: the nx + 1 lines of constant own x, then the ny + 1 of constant
     /// own y (first and last of each on the outline).

@@ -99,6 +99,7 @@ public:
     int Check(int& remove) override;
     /// The vertex count must leave room for the pairs it announces.
     int HasConsistentParameters(int defaultCount) override;
+    bool TakesRecordLength() const override { return true; }
 
     std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                   std::string* failure) const override;

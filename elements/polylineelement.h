@@ -82,6 +82,7 @@ public:
     /// The parameters reach the first vertex and hold every vertex the count announces, a whole
     /// number: what a record or an image must give before its vertices are decoded.
     int HasConsistentParameters(int defaultCount) override;
+    bool TakesRecordLength() const override { return true; }
 
     /// Removes, from the first segment on, the first vertex of every segment shorter than
     /// `minimum` (plan or 3-D length) until none is left or fewer than two vertices remain: the

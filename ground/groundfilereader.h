@@ -49,6 +49,8 @@ private:
 
     bool ReadLine(std::string& line);
     void Warn(const std::string& text);
+    /// Warns of the line's values that were not taken as written, or not taken.
+    void WarnOfValues(const Words& words, int lineNumber);
     Outcome Dispatch(const Words& words);
     /// The line's whole value given to `take` for the field when it lies within [lowest, highest];
     /// otherwise the field keeps its value, with a warning.

@@ -14,6 +14,7 @@
 #include "common/numberscan.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
+#include "elements/electrode.h"
 #include "solver/ccondseg.h"
 #include "solver/gndsegnode.h"
 #include "solver/m139slvr.h"
@@ -52,6 +53,56 @@ std::string Values(std::initializer_list<double> values) {
     for (double v : values)
         text += CFormat(" %16.8e", v);
     return text;
+}
+
+/// A value as the records' "%.6e" gives it back.
+double AsWritten(double value) {
+    return common::StrtodC(CFormat("%.6e", value).c_str(), nullptr);
+}
+
+/// The segment its record reads back as: ends, diameter and resistance per length at the record's
+/// seven digits, and what the reader completes from them (centre, length, resistance). Written so,
+/// a file the program wrote reads back to a segmentation that writes the same record again; the
+/// length written from the unrounded ends would not be the one the reader takes.
+CCondSeg AsRead(const CCondSeg& segment) {
+    CCondSeg copy = segment;
+    for (Point3D* point : {&copy.ptEnd1, &copy.ptEnd2})
+        point->Set(AsWritten(point->x), AsWritten(point->y), AsWritten(point->z));
+    copy.dDiameter = AsWritten(copy.dDiameter);
+    copy.dResistancePerLength = AsWritten(copy.dResistancePerLength);
+    copy.UpdateGeometry(1);
+    return copy;
+}
+
+/// Why a segment read from a file cannot be one of the model's, or an empty text: an end or the
+/// centre beyond the extent an element may reach (a coordinate of -2^31 m lost its decimals on
+/// every save), or values that are not finite numbers.
+std::string SegmentFault(const CCondSeg& segment, int index) {
+    const char* const axes[] = {"x", "y", "z"};
+    for (const Point3D* point : {&segment.ptEnd1, &segment.ptEnd2, &segment.ptCentre}) {
+        const double xyz[] = {point->x, point->y, point->z};
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(xyz[k]) <= Electrode::kCoordinateLimit))
+                return CFormat("segment %d reaches %s = %g m, beyond the model's +-%g m", index, axes[k],
+                               xyz[k], Electrode::kCoordinateLimit);
+    }
+    if (!(segment.dDiameter >= 0.0 && segment.dDiameter <= Electrode::kCoordinateLimit))
+        return CFormat("segment %d has a diameter of %g m", index, segment.dDiameter);
+    for (double value :
+         {segment.dLength, segment.dResistancePerLength, segment.dResistance, segment.dConductance})
+        if (!std::isfinite(value))
+            return CFormat("segment %d has a length, resistance or conductance that is not a finite number",
+                           index);
+    return {};
+}
+
+/// The same for a segmentation node: its position within the model's extent.
+std::string NodeFault(const GndSegNode& node, int index) {
+    for (double value : {node.ptPosition.x, node.ptPosition.y, node.ptPosition.z})
+        if (!(std::fabs(value) <= Electrode::kCoordinateLimit))
+            return CFormat("node %d lies at %g m, beyond the model's +-%g m", index, value,
+                           Electrode::kCoordinateLimit);
+    return {};
 }
 
 }  // namespace
@@ -125,9 +176,9 @@ int WriteGroundSegmentationData(const M139Slvr& solver, common::TextFile& file) 
     WriteKeywordIntList(file, "iTermToNode", solver.iTermToNode);
     WriteKeywordIntList(file, "iIgnoredLayers", solver.iIgnoredLayers);
     for (const CCondSeg& segment : solver.vCondSegs)
-        segment.WriteData(file);
+        AsRead(segment).WriteData(file);
     for (const CCondSeg& segment : solver.vContribSegs)
-        segment.WriteData(file);
+        AsRead(segment).WriteData(file);
     for (const GndSegNode& node : solver.vGndSegNodes)
         file.WriteString(FormatGndSegNode(node));
     Line(file, "END");
@@ -220,10 +271,20 @@ int ReadGroundSegmentationData(M139Slvr& solver, SolverModel* model, common::Tex
             if (!segment->ReadData(file))
                 return 0;
             segment->UpdateGeometry(1);
+            const int index = solver.vCondSegs.Count() + solver.vContribSegs.Count();
+            if (const std::string fault = SegmentFault(*segment, index); !fault.empty()) {
+                solver.ClearSegmentation();
+                return invalid(fault);
+            }
             (word == kCondSegHeader ? solver.vCondSegs : solver.vContribSegs).Append(std::move(segment));
         } else if (word == kNodeHeader) {
             if (!ReadGndSegNode(file, solver.vGndSegNodes))
                 return invalid(line);
+            const int index = static_cast<int>(solver.vGndSegNodes.size()) - 1;
+            if (const std::string fault = NodeFault(solver.vGndSegNodes.back(), index); !fault.empty()) {
+                solver.ClearSegmentation();
+                return invalid(fault);
+            }
         } else {
             return invalid(line);
         }

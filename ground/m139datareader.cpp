@@ -11,6 +11,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
+#include "common/filenumbers.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
@@ -32,7 +33,9 @@ constexpr int kMaxWords = 64;
 }  // namespace
 
 /// The words of one trimmed line, the first upper-cased. A value the line does not carry is absent:
-/// the readers below leave its field as it was, never taking a word of an earlier line.
+/// the readers below leave its field as it was, never taking a word of an earlier line. The values
+/// the readers take are noted, with a note for each that could not be taken as written, so that
+/// the reader can say what it took instead and which values it took none of.
 class GroundFileReader::Words {
 public:
     explicit Words(const std::string& line) : m_line(common::TrimWhite(line)) {
@@ -43,16 +46,22 @@ public:
     int Count() const { return m_count; }
     bool Has(int i) const { return i >= 0 && i < m_count; }
     const std::string& Key() const { return m_words[0]; }
-    const std::string& Word(int i) const { return Has(i) ? m_words[i] : m_empty; }
+    const std::string& Word(int i) const {
+        Take(i);
+        return Has(i) ? m_words[i] : m_empty;
+    }
     const std::string& Line() const { return m_line; }
     /// The line from a fixed column of the trimmed line; empty when it is not longer.
-    std::string From(std::size_t column) const { return m_line.size() > column ? m_line.substr(column) : ""; }
-    std::string Rest() const { return GetRestAfterKeyword(m_line); }
-    int Int(int i) const { return common::LeadingInt(Word(i)); }
-    double Real(int i) const {
-        const double v = common::LeadingDouble(Word(i));
-        return std::isfinite(v) ? v : 0.0;
+    std::string From(std::size_t column) const {
+        Take(m_count);
+        return m_line.size() > column ? m_line.substr(column) : "";
     }
+    std::string Rest() const {
+        Take(m_count);
+        return GetRestAfterKeyword(m_line);
+    }
+    int Int(int i) const { return Taken(i, common::ReadFileInt(Word(i))); }
+    double Real(int i) const { return Taken(i, common::ReadFileReal(Word(i))); }
     void Read(int i, int& value) const {
         if (Has(i))
             value = Int(i);
@@ -65,12 +74,41 @@ public:
         if (Has(i))
             value = static_cast<platform::Color>(Int(i));
     }
+    /// Marks the values up to i as taken by the line's reader without converting them.
+    void Take(int i) const { m_taken = std::max(m_taken, std::min(i, m_count - 1)); }
+    /// What the reader should say of the line: its values that could not be taken as written,
+    /// and the values after the last one it took when it took any.
+    std::vector<std::string> Notes() const {
+        std::vector<std::string> notes = m_notes;
+        if (m_taken >= 1 && m_taken < m_count - 1) {
+            std::string rest;
+            for (int i = m_taken + 1; i < m_count; ++i)
+                rest += (rest.empty() ? "\"" : " \"") + m_words[i] + "\"";
+            notes.push_back(CFormat("%s holds %d values where it takes %d: %s %s not taken", Key().c_str(),
+                                    m_count - 1, m_taken, rest.c_str(),
+                                    m_count - 1 - m_taken == 1 ? "is" : "are"));
+        }
+        return notes;
+    }
 
 private:
+    template <class T>
+    T Taken(int i, const common::FileNumber<T>& number) const {
+        if (!number.Exact() && Has(i)) {
+            const std::string what =
+                m_count == 2 ? Key() + " value" : CFormat("%s value %d", Key().c_str(), i);
+            m_notes.push_back(
+                common::NumberFaultText(what, m_words[i], number.fault, common::ShownNumber(number.value)));
+        }
+        return number.value;
+    }
+
     std::string m_line;
     std::string m_words[kMaxWords];
     int m_count = 0;
     std::string m_empty;
+    mutable int m_taken = 0;
+    mutable std::vector<std::string> m_notes;
 };
 
 namespace {
@@ -174,6 +212,11 @@ void GroundFileReader::Warn(const std::string& text) {
     m_warnings.push_back(CFormat("Line %d: ", m_lineNumber) + text);
 }
 
+void GroundFileReader::WarnOfValues(const Words& words, int lineNumber) {
+    for (const std::string& note : words.Notes())
+        m_warnings.push_back(CFormat("Line %d: ", lineNumber) + note);
+}
+
 bool GroundFileReader::ReadLine(std::string& line) {
     if (!m_file.ReadLine(line))
         return false;
@@ -190,7 +233,9 @@ int GroundFileReader::Read() {
         const std::string& key = words.Key();
         if (key == "END" || key == "GROUND_SEGMENTATION_DATA")
             break;
+        const int lineNumber = m_lineNumber;
         const Outcome outcome = Dispatch(words);
+        WarnOfValues(words, lineNumber);
         if (outcome == Outcome::Stop)
             break;
         if (outcome == Outcome::Fail)
@@ -266,9 +311,18 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
         for (int i = 0; i < 3; ++i)
             w.Read(i + 1, d.surfaceColors[static_cast<std::size_t>(i)]);
     } else if (key == "SURFACE_VOLTAGES") {
-        // The third voltage is the program's own bound; the file's value is not taken.
+        // The third voltage is the program's own bound; the file's value is not taken, and a file
+        // that gives another than the one the program writes is told so.
         w.Read(1, d.dSurfaceVoltages[0]);
         w.Read(2, d.dSurfaceVoltages[1]);
+        if (w.Has(3)) {
+            const std::string own = CFormat("%.3f", d.dSurfaceVoltages[2]);
+            if (w.Word(3) != own)
+                Warn(
+                    CFormat("SURFACE_VOLTAGES value 3 \"%s\" is not taken: the third voltage is the "
+                            "program's own (%s)",
+                            w.Word(3).c_str(), own.c_str()));
+        }
     } else if (key == "FRAME_TITLE") {
         d.sFrameTitle = w.From(12);
     } else if (key == "FRAME_NOTE1" || key == "FRAME_NOTE2" || key == "FRAME_NOTE3") {
@@ -355,6 +409,10 @@ GroundFileReader::Outcome GroundFileReader::Dispatch(const Words& w) {
         if (w.Has(1) && point >= 0 && point < kGeoPointCount) {
             w.Read(2, d.dGpsLongitude[static_cast<std::size_t>(point)]);
             w.Read(3, d.dGpsLatitude[static_cast<std::size_t>(point)]);
+        } else if (w.Has(1)) {
+            w.Take(w.Count());
+            Warn(CFormat("LONLAT point %d is not one of 0 to %d; the line is not taken", point,
+                         kGeoPointCount - 1));
         }
     } else if (key == "PROJECTION_XY" || key == "PROJECTION_XZ" || key == "PROJECTION_YZ" ||
                key == "PROJECTION_PR") {
@@ -516,8 +574,16 @@ void GroundFileReader::ReadHeld(const Words& w, T& field, T lowest, T highest) {
 
 void GroundFileReader::ReadLayerParameters(const Words& w) {
     m_lastLayer = w.Has(1) ? w.Int(1) : -1;
-    if (m_lastLayer < 0 || m_lastLayer >= kGroundLayerCount)
+    if (m_lastLayer < 0 || m_lastLayer >= kGroundLayerCount) {
+        if (w.Has(1)) {
+            w.Take(w.Count());
+            Warn(
+                CFormat("GRD_LAYER_PARAM layer %d is not a layer from 0 to %d; the line and its title are "
+                        "not taken",
+                        m_lastLayer, kGroundLayerCount - 1));
+        }
         return;
+    }
     GroundLayer& layer = m_data.vLayers[static_cast<std::size_t>(m_lastLayer)];
     layer.iVisible = w.Has(2) ? w.Int(2) : 1;
     layer.iEditable = w.Has(3) ? w.Int(3) : 1;
@@ -578,8 +644,13 @@ void GroundFileReader::ReadElementRecord(const Words& w) {
         return;
     }
     m_file.Seek(start);
-    const int ok = element->ReadData(m_file);
+    std::vector<RecordNote> notes;
+    const int ok = element->ReadData(m_file, notes);
     m_file.Seek(end);
+    for (const RecordNote& note : notes)
+        m_warnings.push_back(CFormat("Line %d: the %s element \"%s\": %s", firstLine + note.line,
+                                     code.c_str(), common::TrimWhite(element->sName).c_str(),
+                                     note.text.c_str()));
     if (!ok) {
         m_warnings.push_back(
             CFormat("Line %d: the %s element record does not fit its class; it is kept as read", firstLine,
@@ -623,6 +694,7 @@ void GroundFileReader::ReadMeasurementSection(const char* name, Row&& row) {
             Warn(std::string("Unrecognized Data in ") + name + " Data File Segment: " + words.Line());
             return;
         }
+        WarnOfValues(words, m_lineNumber);
     }
 }
 
@@ -696,6 +768,8 @@ GroundFileReader::Outcome GroundFileReader::ReadSolverSection(const Words& w) {
         return Outcome::Stop;
     }
     m_solverTouched = true;
+    // The frequency's unit ("Hz") follows it.
+    w.Take(2);
     if (key == "GROUND_SEGMENTATION_OBJECTS") {
         if (w.Has(1))
             solver->dSegmentationFrequency = w.Real(1);

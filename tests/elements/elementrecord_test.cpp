@@ -45,6 +45,15 @@ protected:
         return element.ReadData(file);
     }
 
+    /// The same, with the reader's notes of values it did not take as written.
+    int Read(Electrode& element, const std::string& text, std::vector<RecordNote>& notes) {
+        const std::string path = m_folder.File("input.txt");
+        commontest::WriteBytes(path, text);
+        common::TextFile file;
+        EXPECT_TRUE(file.OpenForReading(path));
+        return element.ReadData(file, notes);
+    }
+
     /// Writes the element and reads the record back into a new element, as the file reader does.
     std::unique_ptr<TestConductor> RoundTrip(Electrode& element) {
         std::string text = Write(element);
@@ -222,6 +231,89 @@ TEST_F(ElementRecord, ReaderRules) {
     EXPECT_EQ(keep->sGroup, "KEEP") << "GROUP without a value leaves the group";
     EXPECT_EQ(keep->sSdaGroup, "KEEP");
     EXPECT_EQ(keep->sCondName, "") << "COND_NAME without a value empties it";
+}
+
+TEST_F(ElementRecord, ValuesNotTakenAsWrittenAreToldWithWhatWasTaken) {
+    // Whole numbers written with an exponent are taken as written; a value that reads only in
+    // part, is no finite number, or is no whole number where one is wanted keeps the reading it
+    // always had and is told, with its line of the record.
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<double> parameters;
+        int layer;
+        double groundLevel;
+        std::vector<std::pair<int, const char*>> notes;
+    };
+    const std::vector<double> defaults = {0, 0, 10, 0, 1.5};
+    const Case cases[] = {
+        {"whole numbers with an exponent",
+         "GND_LAYER 2e2\r\nPARAMETERS 1e1\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nEND\r\n",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         200,
+         0.0,
+         {}},
+        {"a decimal comma in a value line",
+         "PARAMETERS 2\r\n8,50000\r\n 2.5\r\nEND\r\n",
+         {8, 2.5, 10, 0, 1.5},
+         0,
+         0.0,
+         {{2, "PARAMETERS value 1 \"8,50000\" reads only in part; 8 taken"}}},
+        {"not finite",
+         "GROUND_LEVEL nan\r\nPARAMETERS 1 inf 3\r\nEND\r\n",
+         {1, 0, 3, 0, 1.5},
+         0,
+         0.0,
+         {{1, "GROUND_LEVEL value \"nan\" is not a finite number; 0 taken"},
+          {2, "PARAMETERS value 2 \"inf\" is not a finite number; 0 taken"}}},
+        {"a comma splits a one-value line",
+         "GROUND_LEVEL 1,5\r\nEND\r\n",
+         defaults,
+         0,
+         1.0,
+         {{1, "GROUND_LEVEL holds 2 values where it takes 1: \"5\" is not taken"}}},
+        {"no whole layer",
+         "GND_LAYER 0.5\r\nEND\r\n",
+         defaults,
+         0,
+         0.0,
+         {{1, "GND_LAYER value \"0.5\" is not a whole number; 0 taken"}}},
+        {"a layer beyond the whole numbers",
+         "GND_LAYER 1e10\r\nEND\r\n",
+         defaults,
+         0,
+         0.0,
+         {{1,
+           "GND_LAYER value \"1e10\" lies beyond the whole numbers from -2147483648 to 2147483647; "
+           "2147483647 taken"},
+          {1, "GND_LAYER 2147483647 is not a layer from 0 to 255; layer 0 taken"}}},
+        {"more value lines than announced",
+         "PARAMETERS 3\r\n1\r\n2\r\n3\r\n4\r\n\r\n5\r\n! note\r\nEND\r\n",
+         {1, 2, 3, 4, 5},
+         0,
+         0.0,
+         {{1, "PARAMETERS announces 3 values and 5 follow; all 5 taken"}}},
+        {"a fractional count",
+         "PARAMETERS 1.5 2.5\r\n 7.25\r\nEND\r\n",
+         {7.25, 0, 10, 0, 1.5},
+         0,
+         0.0,
+         {{1, "PARAMETERS count \"1.5\" is not a whole number; 1 taken"},
+          {1, "PARAMETERS holds a count and one number: \"2.5\" is not taken"}}},
+    };
+    for (const Case& c : cases) {
+        auto element = Make();
+        std::vector<RecordNote> notes;
+        ASSERT_EQ(Read(*element, c.text, notes), 1) << c.name;
+        EXPECT_EQ(element->vParameters, c.parameters) << c.name;
+        EXPECT_EQ(element->iGndLayer, c.layer) << c.name;
+        EXPECT_EQ(element->dGroundLevel, c.groundLevel) << c.name;
+        ASSERT_EQ(notes.size(), c.notes.size()) << c.name;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(notes[i].line, c.notes[i].first) << c.name;
+            EXPECT_EQ(notes[i].text, c.notes[i].second) << c.name;
+        }
+    }
 }
 
 TEST_F(ElementRecord, ValueLinesEndAtTheRecordsEnd) {

@@ -42,6 +42,34 @@ TEST(GroundFileTool, ChecksAFile) {
     EXPECT_EQ(commontest::ReadBytes(folder.File("site.dxf")).substr(0, 9), "0\r\nSECTIO");
 }
 
+TEST(GroundFileTool, CheckNamesEveryValueNotTakenAsWritten) {
+    // A decimal comma, a value that is not a number and value lines beyond the announced count each
+    // get one line; the mat's nine values as the program writes them get none.
+    commontest::TempFolder folder("groundtool");
+    const std::string path = folder.File("site.dat");
+    commontest::WriteBytes(
+        path,
+        "QEX_STANDARD_DATA_FILE_V98\r\nSOIL_MODEL 100,5 300 4\r\n"
+        "ELECTRODE NGR_MAT\r\nNAME Mat\r\nGROUND_LEVEL nan\r\nPARAMETERS 9\r\n 10\r\n 20\r\n 1.5\r\n"
+        " 2\r\n 2\r\n 15\r\n 25\r\n 12.5\r\n 30\r\nEND\r\n"
+        "ELECTRODE HOR_CON\r\nNAME Wire\r\nPARAMETERS 3\r\n0\r\n0\r\n8,50000\r\n0\r\n1.5\r\nEND\r\n"
+        "END\r\n");
+    const commontest::ProgramRun run = RunTool("check " + path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(
+        run.output,
+        "ELEMENTS 2\nELEMENT HOR_CON 1\nELEMENT NGR_MAT 1\nKEPT_RECORDS 0\nSOIL_MODEL_TYPE 0\n"
+        "SOIL_LAYERS 2\nSOIL_LAYER 1 100.0000 300.0000 10.0000\nSOIL_LAYER 2 5.0000 0.0000 10.0000\n"
+        "WENNER_ROWS 0\nSCHLUMBERGER_ROWS 0\nDRIVEN_ROD_ROWS 0\nSEGMENTED 0\nSOLVED 0\n"
+        "WARNING Line 2: SOIL_MODEL holds 4 values where it takes 3: \"4\" is not taken\n"
+        "WARNING Line 5: the NGR_MAT element \"Mat\": GROUND_LEVEL value \"nan\" is not a finite "
+        "number; 0 taken\n"
+        "WARNING Line 19: the HOR_CON element \"Wire\": PARAMETERS announces 3 values and 5 follow; all "
+        "5 taken\n"
+        "WARNING Line 22: the HOR_CON element \"Wire\": PARAMETERS value 3 \"8,50000\" reads only in "
+        "part; 8 taken\n");
+}
+
 /// A ground file of `count` horizontal conductors 20 ft long, 10 ft apart.
 std::string Conductors(int count) {
     std::string text = "QEX_STANDARD_DATA_FILE_V98\r\n";

@@ -158,6 +158,38 @@ const GrammarCase kGrammar[] = {
          EXPECT_EQ(v.dPixelFactor, 1.0);
          EXPECT_EQ(v.dGlyphFactor, 1.5);
      }},
+    {"ValuesNotTakenAsWrittenAreWarnedOf",
+     "SURFACE_VOLTAGES 300,5 600.000\nGND_LAYER_ACT 2e2\nSOIL_MODEL nan 300 4,5\n"
+     "GRD_LAYER_PARAM 3 1 1 1e10\nWENNER_SOIL_DATA\nSOIL_MEAS_FREQ_WENNER nan\nS-R 10 3 60 2.5 1 7\nEND\n"
+     "ELECTRODE HOR_CON\nNAME Wire\nGROUND_LEVEL 1e999\nEND\n",
+     false,
+     [](const M139Data& m) {
+         EXPECT_EQ(m.dSurfaceVoltages[0], 300.0) << "a comma between values separates them";
+         EXPECT_EQ(m.dSurfaceVoltages[1], 5.0);
+         EXPECT_EQ(m.iCurrentLayer, 200) << "a whole number with an exponent is taken as written";
+         ASSERT_EQ(m.vSoilLayers.size(), 2u);
+         EXPECT_EQ(m.vSoilLayers[0].dResistivity, 0.0);
+         EXPECT_EQ(m.vSoilLayers[0].dThickness, 4.0);
+         EXPECT_EQ(m.vLayers[3].colour, 2147483647u);
+         EXPECT_EQ(m.wenner.dFrequency, 0.0);
+         ASSERT_EQ(m.wenner.nRows, 1);
+         EXPECT_EQ(m.wenner.vMark[0], 1);
+         ASSERT_EQ(m.GetElementCount(), 1);
+         EXPECT_EQ(m.Elements().front()->dGroundLevel, 0.0);
+         const std::vector<std::string> expected = {
+             "Line 2: SURFACE_VOLTAGES value 3 \"600.000\" is not taken: the third voltage is the program's "
+             "own (inf)",
+             "Line 4: SOIL_MODEL value 1 \"nan\" is not a finite number; 0 taken",
+             "Line 4: SOIL_MODEL holds 4 values where it takes 3: \"5\" is not taken",
+             "Line 5: GRD_LAYER_PARAM value 4 \"1e10\" lies beyond the whole numbers from -2147483648 to "
+             "2147483647; 2147483647 taken",
+             "Line 7: SOIL_MEAS_FREQ_WENNER value \"nan\" is not a finite number; 0 taken",
+             "Line 8: S-R holds 6 values where it takes 5: \"7\" is not taken",
+             "Line 12: the HOR_CON element \"Wire\": GROUND_LEVEL value \"1e999\" is not a finite number; 0 "
+             "taken",
+         };
+         EXPECT_EQ(m.GetReadWarnings(), expected);
+     }},
     {"GeneratorModel", "SOIL_DATA_GEN_MODEL 100 10 2 300 11 4 7\n", false,
      [](const M139Data& m) {
          ASSERT_EQ(m.vSoilGenModel.size(), 2u);
@@ -358,6 +390,22 @@ const DamageCase kDamage[] = {
      "vGndTerminalNames\n0\niFirstSegOfGroup\n0\niTermToGroup\n0\niGroupToTerm\n0\niInnerToGroup\n0\n"
      "iTermToNode\n0\niIgnoredLayers\n0\nGND_SEG_NODE\n0 0 0 -1 -1 1 1\n7\nEND\n",
      "Invalid segmentation data in ground.dat\r\nData: segment 7 of node 0"},
+    {"SegmentEndBeyondTheModel",
+     "GROUND_SEGMENTATION_OBJECTS\nnNetNodes\n0\nnAerNodes\n0\nnGndNodes\n1\nsGrpSymbolicName\n1\nMAIN-GND\n"
+     "vGndTerminalNames\n0\niFirstSegOfGroup\n0\niTermToGroup\n0\niGroupToTerm\n0\niInnerToGroup\n0\n"
+     "iTermToNode\n0\niIgnoredLayers\n0\nCOND_SEG_CYL\n0 1 0 1 0 0 0 0 0 0 0\n"
+     "1.170000e-02 1.000000e+01 1.600000e-04 1.600000e-03 0.000000e+00\n0.000000e+00 0.000000e+00 "
+     "-5.000000e-01\n"
+     "1.000000e+01 0.000000e+00 -2.147483648e+09\n5.000000e+00 0.000000e+00 "
+     "-5.000000e-01\nCOPPER\n4/0\nEND\n",
+     "Invalid segmentation data in ground.dat\r\nData: segment 0 reaches z = -2.14748e+09 m, beyond the "
+     "model's +-50000 m"},
+    {"SegmentationNodeBeyondTheModel",
+     "GROUND_SEGMENTATION_OBJECTS\nnNetNodes\n0\nnAerNodes\n0\nnGndNodes\n0\nsGrpSymbolicName\n0\n"
+     "vGndTerminalNames\n0\niFirstSegOfGroup\n0\niTermToGroup\n0\niGroupToTerm\n0\niInnerToGroup\n0\n"
+     "iTermToNode\n0\niIgnoredLayers\n0\nGND_SEG_NODE\n0 1e300 0 -1 -1 1 0\nEND\n",
+     "Invalid segmentation data in ground.dat\r\nData: node 0 lies at 1e+300 m, beyond the model's +-50000 "
+     "m"},
     {"SolutionWithoutSegmentation", "GROUND_SOLUTION_DATA_A\n 1 2 3\n",
      "Invalid ground solution data in file"},
 };

@@ -157,6 +157,33 @@ TEST_F(SolverSections, ReadBackByTheSameRelease) {
     EXPECT_EQ(Write(copy), first);
 }
 
+TEST_F(SolverSections, ASolvedFileReadBackWritesTheSameBytes) {
+    // A segment's record keeps seven significant digits of its ends, and the reader recomputes the
+    // length, resistance and centre from them. Written from the unrounded ends, the length was not
+    // the one read back: a solved file opened and saved again changed its segments (0.4 % for a
+    // segment of 0.3 m some 12 km from the origin).
+    Segment(m_model, m_solver);
+    for (int i = 0; i < m_solver.vCondSegs.Count(); ++i) {
+        CCondSeg& segment = m_solver.vCondSegs[i];
+        segment.ptEnd1.Set(12345.678912 + i / 3.0, -4321.0987654, -0.5 - i / 7.0);
+        segment.ptEnd2.Set(12345.9876543 + i / 3.0, -4321.123456789, -0.5123456789);
+        segment.dResistancePerLength = 1.6e-4 / 3.0;
+        segment.UpdateGeometry(1);
+    }
+    const std::string first = Write(m_model);
+    M139Slvr solver;
+    M139Data copy;
+    copy.AttachSolver(&solver);
+    ASSERT_EQ(Read(copy, first), 1) << ::testing::PrintToString(Messages());
+    const std::string second = Write(copy);
+    M139Slvr again;
+    M139Data third;
+    third.AttachSolver(&again);
+    ASSERT_EQ(Read(third, second), 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(Write(third), second);
+    EXPECT_EQ(second, first);
+}
+
 TEST_F(SolverSections, UnsegmentedAndUnsolvedSolvers) {
     EXPECT_EQ(Write(m_model).find("MAX_GROUND_LENGTH"), std::string::npos);
     Segment(m_model, m_solver);

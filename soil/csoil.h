@@ -23,6 +23,9 @@ class CCondSeg;
 class CxDialog;
 class SoilTrialModel;
 
+/// What the interpretation report says of a fit that stopped on its tolerance before it converged.
+inline constexpr char kStoppedBeforeConverging[] = "Stopped on its tolerance, not converged";
+
 /// Metres to inches as the soil forms and files convert.
 inline constexpr double kInchesPerMetre = 39.37007874015747;
 
@@ -177,6 +180,10 @@ public:
     // ---- Optimisers (csoilpattern.cpp, csoildescent.cpp, csoilpowell.cpp) ----
 
     int PatternSearch();
+    /// Whether the move from an objective of `before` to dSoilObjective gained less than
+    /// dSoilTolerance of it: the pattern search and steepest descent then leave the rest of the way
+    /// to ConvergeFit, which goes down a valley in far fewer evaluations than they do.
+    bool GainsLessThanTolerance(double before) const;
     int PatternSweep();
     /// Moves dSoilState to the base plus the direction's steps, within the limits; 1 when that moved.
     int ApplyDirection(int direction);
@@ -194,6 +201,12 @@ public:
     void RaiseHeightLowerLimits();
     /// Brent's line search along the Powell direction on the bracket a, b, c.
     int LineMinimzation(double a, double b, double c, double* xmin, double* fmin);
+    /// Carries the state an optimiser reached on to convergence (csoilconverge.cpp): damped
+    /// Gauss-Newton steps inside the limits, a limit the fit presses on moved out by its factor,
+    /// until an iteration moves no component and not the objective by more than a part in a
+    /// million. iFitConverged tells whether it got there or stopped first (iteration limit, finish
+    /// request); 0 on a failed evaluation or a stop request.
+    int ConvergeFit();
 
     // ---- Confidence table (csoilconfidence.cpp) ----
 
@@ -488,6 +501,8 @@ public:
     double dMinHeightFactor = kDefaultMinHeightFactor;
     double dSyntheticNoise = 0.0;  ///< percent
     int iModelComputed = 0;
+    /// 1 when the last fit converged; 0 when it stopped on the tolerance of its optimiser first.
+    int iFitConverged = 0;
     int iSoilDiagnostics = 0;
     int iInterpretationState = 0;  ///< 0 not run, 1 running or failed, 2 completed
     int iSelectedRow = -1;
@@ -560,6 +575,40 @@ private:
 
     /// Shows a message unless this object is a quiet trial evaluator.
     void Report(const std::string& text) const;
+    /// The method's set-up by iSoilDataCode; 0 after a message ("Invalid iSoilDataCode ..." for an
+    /// unknown code).
+    int SetupMethod();
+    /// The optimiser of iOptimizationMethod from dSoilState.
+    int RunOptimiser();
+    /// Why the state limits are not permissible, empty when they are.
+    std::string StateLimitFault() const;
+    /// The starting states a three-layer fit takes from the two-layer fit of its measurements, made
+    /// quietly on this object, which is then set up for three layers again. No states when the
+    /// two-layer fit could not be made; 0 on a stop request.
+    int TwoLayerStartingStates(std::vector<std::array<double, kMaxSoilState>>& starts);
+    /// Forward differences of every measurement's model logarithm in the logarithm of each state
+    /// component at `state`, whose model logarithms (then resistances) are `model`: one column per
+    /// component, empty where the shifted state could not be evaluated. 0 on a stop request.
+    int LogJacobian(const std::array<double, kMaxSoilState>& state, const std::vector<double>& model,
+                    std::vector<std::vector<double>>& columns);
+    /// For each state component, the logarithmic change of every component when that one changes
+    /// by 1 in its logarithm and the others follow as the measurements let them (their best fit
+    /// to the model with that component held): the directions of the confidence table. A
+    /// component the model does not react to moves alone. 0 on a stop request.
+    int ConfidenceDirections(std::vector<std::array<double, kMaxSoilState>>& directions);
+    /// The state with component k changed by the relative deviation `deviation` (negative lowers
+    /// it) along its confidence direction.
+    std::array<double, kMaxSoilState> ConfidenceState(const std::array<double, kMaxSoilState>& direction,
+                                                      int component, double deviation) const;
+    /// The state's layers into vSoilLayers and every measurement's model value as its best one, the
+    /// records holding the model of dSoilState.
+    void KeepFittedModel();
+    /// Moves the upper or lower limit of a component out by its limit factor; false (and the limit
+    /// as it was) when the factor does not widen or the limits would no longer be permissible.
+    bool WidenLimit(int component, bool upper);
+    /// Converges the fit from each further starting state, the limits widened to hold it, and keeps
+    /// the best of those fits and the one already made; 0 on a failed evaluation or a stop request.
+    int ConvergeFromStates(const std::vector<std::array<double, kMaxSoilState>>& starts);
     /// Ends a run that did not complete: sound and status text by the stop request; 0.
     int FailureEnding();
     /// Evaluates the model and its objective at each state on the trial evaluators, in parallel,
@@ -669,6 +718,9 @@ private:
     /// the automatic mode only when the nearest electrode distance exceeds 15 probe lengths and the
     /// top layer is thicker than two.
     ProbeModel ChooseProbeModel(double nearest, double length) const;
+    /// Whether the point-electrode kernels give every measurement's model at the trial soil, so that
+    /// the soil's complex images are not needed.
+    bool KernelsServeEveryMeasurement() const;
     /// Resistance of measurement i by the kernel or the segment model, as ChooseProbeModel says.
     int MethodModelResistance(const SoilMethod& method, int i, double* resistance);
     /// Resistance of measurement i from the segment model of its probes.

@@ -1,5 +1,11 @@
 // Confidence table: for each state component and each relative deviation (0.101 % to 90 % on a
 // logarithmic scale), how confidently the measurements exclude a component off by that much.
+//
+// A component is moved together with the others, along the direction in which the others follow it
+// as the measurements let them: where a resistivity and a layer height trade off, moving one alone
+// changes the model much more than the data can tell the two apart, and the table would exclude
+// deviations that the measurements do not exclude at all (90 % bands that leave out the soil the
+// data came from in one fit of two).
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +13,8 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lookups.h"
+#include "numeric/cmatrix.h"
+#include "numeric/cvector.h"
 #include "soil/csoil.h"
 #include "soil/soilstatustext.h"
 
@@ -48,22 +56,91 @@ int ChiSquareOfPerturbation(const std::vector<CSoilMeasurement>& records, double
 
 }  // namespace
 
+int CSoil::ConfidenceDirections(std::vector<std::array<double, kMaxSoilState>>& directions) {
+    const int n = nSoilState;
+    directions.assign(static_cast<std::size_t>(n), {});
+    for (int k = 0; k < n; ++k)
+        directions[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)] = 1.0;
+    std::array<double, kMaxSoilState> state{};
+    std::copy(std::begin(dSoilState), std::end(dSoilState), state.begin());
+    std::vector<double> logs;
+    for (const CSoilMeasurement& m : vSoilMeas)
+        logs.push_back(m.dSoilModelLog);
+    std::vector<std::vector<double>> columns;
+    if (!LogJacobian(state, logs, columns))
+        return 0;
+    // The components the model reacts to, and their normal matrix over the included measurements.
+    std::vector<int> reacting;
+    for (int k = 0; k < n; ++k) {
+        const auto& column = columns[static_cast<std::size_t>(k)];
+        double sum = 0.0;
+        for (std::size_t j = 0; j < column.size(); ++j)
+            if (vSoilMeas[j].iExcluded == 0)
+                sum += column[j] * column[j];
+        if (sum > 0.0)
+            reacting.push_back(k);
+    }
+    const int m = static_cast<int>(reacting.size());
+    for (int r = 0; r < m; ++r) {
+        // The covariance column of component r: (JᵀJ)⁻¹ e_r, scaled to 1 in r.
+        CMatrix normal(m, m);
+        CVector unit(m);
+        for (int a = 0; a < m; ++a)
+            for (int b = 0; b < m; ++b) {
+                const auto& ca = columns[static_cast<std::size_t>(reacting[static_cast<std::size_t>(a)])];
+                const auto& cb = columns[static_cast<std::size_t>(reacting[static_cast<std::size_t>(b)])];
+                for (std::size_t j = 0; j < ca.size(); ++j)
+                    if (vSoilMeas[j].iExcluded == 0)
+                        normal.entry[a][b] += ca[j] * cb[j];
+            }
+        unit.entry[r] = 1.0;
+        if (!normal.FactorQuiet() || !normal.Substitute(unit) || !(std::fabs(unit.entry[r]) > 0.0))
+            continue;
+        auto& direction = directions[static_cast<std::size_t>(reacting[static_cast<std::size_t>(r)])];
+        for (int a = 0; a < m; ++a) {
+            const double d = unit.entry[a] / unit.entry[r];
+            if (std::isfinite(d))
+                direction[static_cast<std::size_t>(reacting[static_cast<std::size_t>(a)])] = d;
+        }
+    }
+    return 1;
+}
+
+std::array<double, kMaxSoilState> CSoil::ConfidenceState(const std::array<double, kMaxSoilState>& direction,
+                                                         int component, double deviation) const {
+    std::array<double, kMaxSoilState> state{};
+    std::copy(std::begin(dSoilState), std::end(dSoilState), state.begin());
+    const double step = std::log1p(deviation);
+    for (int k = 0; k < nSoilState; ++k)
+        state[static_cast<std::size_t>(k)] *= std::exp(step * direction[static_cast<std::size_t>(k)]);
+    // The component itself exactly as far off as the column says.
+    state[static_cast<std::size_t>(component)] = (1.0 + deviation) * dSoilState[component];
+    return state;
+}
+
 int CSoil::ConfidenceChiSquare(double deviation, int component, double* chi2) {
+    std::vector<std::array<double, kMaxSoilState>> directions;
+    if (!ConfidenceDirections(directions))
+        return 0;
+    const auto& direction = directions[static_cast<std::size_t>(component)];
     iVdfChecks = 0;
-    const double a = dSoilState[component];
+    double saved[kMaxSoilState];
+    std::copy(std::begin(dSoilState), std::end(dSoilState), saved);
     int result = 0;
-    dSoilState[component] = (1.0 - deviation) * a;
+    const auto low = ConfidenceState(direction, component, -deviation);
+    const auto high = ConfidenceState(direction, component, deviation);
+    std::copy(low.begin(), low.end(), dSoilState);
     if (ComputeSoilModel()) {
         for (CSoilMeasurement& m : vSoilMeas)
             m.dModelLogLow = m.dSoilModelLog;
-        dSoilState[component] = (1.0 + deviation) * a;
+        std::copy(high.begin(), high.end(), dSoilState);
         if (ComputeSoilModel()) {
             for (CSoilMeasurement& m : vSoilMeas)
                 m.dModelLogHigh = m.dSoilModelLog;
             result = ChiSquareOfPerturbation(vSoilMeas, chi2);
         }
     }
-    dSoilState[component] = a;
+    std::copy(std::begin(saved), std::end(saved), dSoilState);
     iVdfChecks = 1;
     return result;
 }
@@ -76,6 +153,12 @@ int CSoil::ComputeConfidenceTable() {
         return 0;
     for (CSoilMeasurement& m : vSoilMeas)
         m.dBestModelLog = m.dSoilModelLog;
+    std::vector<std::array<double, kMaxSoilState>> directions;
+    iVdfChecks = 0;
+    const int directed = ConfidenceDirections(directions);
+    iVdfChecks = 1;
+    if (!directed)
+        return 0;
 
     const int dof = nSoilValidMeas - nSoilState;
     // The perturbed states are independent: the columns are evaluated in parallel in batches of
@@ -89,12 +172,9 @@ int CSoil::ComputeConfidenceTable() {
             for (int b = c; b < std::min(columns, c + perBatch); ++b) {
                 const double x = std::exp(b * step) * kFirstDeviation;
                 for (int k = 0; k < n; ++k)
-                    for (double sign : {-1.0, 1.0}) {
-                        std::array<double, kMaxSoilState> state{};
-                        std::copy(std::begin(dSoilState), std::end(dSoilState), state.begin());
-                        state[static_cast<std::size_t>(k)] = (1.0 + sign * x) * dSoilState[k];
-                        states.push_back(state);
-                    }
+                    for (double sign : {-1.0, 1.0})
+                        states.push_back(
+                            ConfidenceState(directions[static_cast<std::size_t>(k)], k, sign * x));
             }
             // A perturbed state that cannot be evaluated (a layer pushed outside the permissible
             // range) counts as a model that does not react.

@@ -70,10 +70,13 @@ int CSoil::SteepestDescent() {
         SetSoilStatusText(common::CFormat("Soil Interpretation Iteration %d", nSoilIteration));
         std::copy(std::begin(dSoilState), std::end(dSoilState), dSoilStateBase);
         int converged = 0;
+        const double before = dSoilObjective;
         if (!DescentDirection(&converged))
             return 0;
         if (!converged && !DescentLineSearch(&converged))
             return 0;
+        if (GainsLessThanTolerance(before))
+            converged = 1;
         StateToLayers(vSoilLayers);
         for (CSoilMeasurement& m : vSoilMeas)
             m.dBestModelOhms = m.dSoilModelOhms;

@@ -79,7 +79,7 @@ int CSoil::ComputeSoilModel() {
     pTrialModel->controls.SetDefaultSoilControls();
     // Messages only while the VDF checks are on (not while the confidence table perturbs the state).
     const int showMessages = iVdfChecks != 0 && !bQuiet ? 1 : 0;
-    if (!pM139Slvr->SetupSoilModel(dMaxProbeLength, showMessages, 0))
+    if (!pM139Slvr->SetupSoilModel(dMaxProbeLength, showMessages, 0, KernelsServeEveryMeasurement() ? 1 : 0))
         return 0;
     if (iSoilDataCode == 2)
         return DrivenRod_ModelResistance();
@@ -107,6 +107,19 @@ int CSoil::ComputeSoilModel() {
         m.dSoilModelLog = value > 0.0 ? std::log(value / dSoilNormalization) : 0.0;
     }
     return 1;
+}
+
+bool CSoil::KernelsServeEveryMeasurement() const {
+    const SoilMethod* method = SoilMethodOfDataCode(iSoilDataCode);
+    if (method == nullptr || method->pNearestDistance == nullptr)
+        return false;
+    for (std::size_t j = 0; j < vSoilMeas.size(); ++j) {
+        const CSoilMeasurement& m = vSoilMeas[j];
+        if (m.iEqualMeas == static_cast<int>(j) &&
+            ChooseProbeModel(method->pNearestDistance(m), m.dLength) != ProbeModel::kKernel)
+            return false;
+    }
+    return true;
 }
 
 double CSoil::ObjectiveFunction() const {

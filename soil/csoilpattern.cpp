@@ -45,6 +45,10 @@ void CSoil::RaiseHeightLowerLimits() {
     }
 }
 
+bool CSoil::GainsLessThanTolerance(double before) const {
+    return dSoilObjective < before && before - dSoilObjective < dSoilTolerance * before;
+}
+
 int CSoil::PatternSearch() {
     const int n = nSoilState;
     vSoilDirections.clear();
@@ -74,7 +78,10 @@ int CSoil::PatternSearch() {
         if (!PatternSweep())
             return 0;
         int converged = 0;
+        const double before = dSoilObjective;
         AcceptBestTrial(&converged);
+        if (GainsLessThanTolerance(before))
+            converged = 1;
         if (iModelComputed == 0)
             return 0;  // the accepted state could not be evaluated
         if (converged || iSoilFinish.load() != 0)

@@ -37,6 +37,15 @@ constexpr const char* kFitForm = "SOIL_RB.DFE";
 constexpr const char* kLayerViewForm = "SOIL_NE.DFE";
 constexpr int kLinearAxisButton = 1;
 constexpr int kLogAxisButton = 2;
+/// The text item of each interpretation report that says how the fit ended.
+constexpr int kTwoLayerFitEndItem = 14;
+constexpr int kThreeLayerFitEndItem = 24;
+
+/// Said by an interpretation report whose fit stopped on the optimiser's tolerance (or was told to
+/// finish) before it converged; a converged fit says nothing.
+std::string FitEndText(const CSoil& soil) {
+    return soil.iFitConverged != 0 ? std::string() : std::string(kStoppedBeforeConverging);
+}
 
 CSoil& Owner(void* owner) {
     return *static_cast<CSoil*>(owner);
@@ -243,6 +252,7 @@ void CSoil::ShowTwoLayerReport() {
     SetText(*form, 10, soilforms::LengthUnitWord());
     SetText(*form, 12, soilforms::LengthUnitWord());
     SetText(*form, 11, Number(dPlotRange * u));
+    SetText(*form, kTwoLayerFitEndItem, FitEndText(*this));
     if (iSoilDataCode == 4)
         SetText(*form, 13, "Schlumberger");
     else if (iSoilDataCode == 5)
@@ -271,6 +281,7 @@ void CSoil::ShowThreeLayerReport() {
     for (int i = 0; i < 2; ++i)
         SetText(*form, 12 + i, Number(LayerHeight(*this, static_cast<std::size_t>(i)) * u));
     SetText(*form, 14, Number(dPlotRange * u));
+    SetText(*form, kThreeLayerFitEndItem, FitEndText(*this));
     for (int item : {15, 22, 23})
         SetText(*form, item, soilforms::LengthUnitWord());
     ShowConfidenceCurves(*form, 0,

@@ -171,32 +171,45 @@ int CSoil::FailureEnding() {
     return 0;
 }
 
+int CSoil::SetupMethod() {
+    switch (iSoilDataCode) {
+        case 1:
+            return Wenner_SetupInterpretation();
+        case 2:
+            return DrivenRod_SetupInterpretation();
+        case 4:
+            return Schlumberger_SetupInterpretation();
+        case 5:
+            return GSIM_SetupInterpretation();
+        default:
+            KyrMessageBox("Invalid iSoilDataCode in SoilDataInterpretation()");
+            return 0;
+    }
+}
+
+int CSoil::RunOptimiser() {
+    switch (iOptimizationMethod) {
+        case 0:
+            return PatternSearch();
+        case 1:
+            return SteepestDescent();
+        case 2:
+            return PowellMinimization();
+        default:
+            Report("Invalid iOptimizationMethod in CSoil::SoilDataInterpretation()");
+            return 0;
+    }
+}
+
 int CSoil::SoilDataInterpretation() {
     iInterpretationState = 1;
     iModelComputed = 0;
+    iFitConverged = 0;
     nModelEvaluations = 0;
     if (hooks.ReadAlgControlForm)
         platform::GetUiThread().Run([this] { hooks.ReadAlgControlForm(*this); });
 
-    int ready = 0;
-    switch (iSoilDataCode) {
-        case 1:
-            ready = Wenner_SetupInterpretation();
-            break;
-        case 2:
-            ready = DrivenRod_SetupInterpretation();
-            break;
-        case 4:
-            ready = Schlumberger_SetupInterpretation();
-            break;
-        case 5:
-            ready = GSIM_SetupInterpretation();
-            break;
-        default:
-            KyrMessageBox("Invalid iSoilDataCode in SoilDataInterpretation()");
-            return FailureEnding();
-    }
-    if (!ready)
+    if (!SetupMethod())
         return FailureEnding();
     if (nSoilValidMeas <= 2) {
         KyrMessageBox("Insufficient number of Soil resistivity measurements");
@@ -205,22 +218,12 @@ int CSoil::SoilDataInterpretation() {
     if (!CheckStateLimits())
         return 0;
 
-    int optimised = 0;
-    switch (iOptimizationMethod) {
-        case 0:
-            optimised = PatternSearch();
-            break;
-        case 1:
-            optimised = SteepestDescent();
-            break;
-        case 2:
-            optimised = PowellMinimization();
-            break;
-        default:
-            KyrMessageBox("Invalid iOptimizationMethod in CSoil::SoilDataInterpretation()");
-            return FailureEnding();
-    }
-    if (!optimised)
+    // A three-layer fit also starts from the two-layer fit of the same data, so that it never ends
+    // worse than that fit: a three-layer soil holds every two-layer one.
+    std::vector<std::array<double, kMaxSoilState>> twoLayerStarts;
+    if (nSoilLayers == 3 && !TwoLayerStartingStates(twoLayerStarts))
+        return FailureEnding();
+    if (!RunOptimiser() || !ConvergeFit() || !ConvergeFromStates(twoLayerStarts))
         return FailureEnding();
     NotifySoundEffect(kSoundOptimised);
     if (!ComputeConfidenceTable())
@@ -248,55 +251,58 @@ int CSoil::SoilDataInterpretation() {
 }
 
 int CSoil::CheckStateLimits() {
+    const std::string fault = StateLimitFault();
+    if (fault.empty())
+        return 1;
+    KyrMessageBox(fault + kCheckLimitFactors);
+    return 0;
+}
+
+std::string CSoil::StateLimitFault() const {
     using common::CFormat;
-    auto refuse = [](const std::string& text) {
-        KyrMessageBox(text + kCheckLimitFactors);
-        return 0;
-    };
     for (int i = 0; i < nSoilLayers; ++i) {
         const double lower = dSoilStateMin[i], upper = dSoilStateMax[i];
         if (lower < kMinRhoWide)
-            return refuse(CFormat("Soil Resistivity Lower Limit (%.3f) below permissible value (%.3f)", lower,
-                                  kMinRho));
+            return CFormat("Soil Resistivity Lower Limit (%.3f) below permissible value (%.3f)", lower,
+                           kMinRho);
         if (lower > kMaxRhoWide)
-            return refuse(CFormat("Soil Resistivity Lower Limit (%.1f) above permissible value (%.1f)", lower,
-                                  kMaxRho));
+            return CFormat("Soil Resistivity Lower Limit (%.1f) above permissible value (%.1f)", lower,
+                           kMaxRho);
         if (upper < kMinRhoWide)
-            return refuse(CFormat("Soil Resistivity Upper Limit (%.3f) below permissible value (%.3f)", upper,
-                                  kMinRho));
+            return CFormat("Soil Resistivity Upper Limit (%.3f) below permissible value (%.3f)", upper,
+                           kMinRho);
         if (upper > kMaxRhoWide)
-            return refuse(CFormat("Soil Resistivity Upper Limit (%.1f) above permissible value (%.1f)", upper,
-                                  kMaxRho));
+            return CFormat("Soil Resistivity Upper Limit (%.1f) above permissible value (%.1f)", upper,
+                           kMaxRho);
         if (upper / lower > kMaxRhoRatioWide)
-            return refuse(CFormat("Soil Resistivity Upper / Lower Limt exceeds max. permissible ratio (%.1f)",
-                                  kMaxRhoRatio));
+            return CFormat("Soil Resistivity Upper / Lower Limt exceeds max. permissible ratio (%.1f)",
+                           kMaxRhoRatio);
         if (!(lower < upper))
-            return refuse(CFormat(
-                "Soil Resistivity Upper Limit (%.3f) must be Higher than Lower Limit (%.3f)", upper, lower));
+            return CFormat("Soil Resistivity Upper Limit (%.3f) must be Higher than Lower Limit (%.3f)",
+                           upper, lower);
     }
     for (int i = nSoilLayers; i < nSoilState; ++i) {
         const double lower = dSoilStateMin[i], upper = dSoilStateMax[i];
         if (lower < kMinHeightWide)
-            return refuse(CFormat("Soil Layer Height Lower Limit (%.3f) below permissible value (%.3f)",
-                                  lower, kMinHeight));
+            return CFormat("Soil Layer Height Lower Limit (%.3f) below permissible value (%.3f)", lower,
+                           kMinHeight);
         if (lower > kMaxHeightWide)
-            return refuse(CFormat("Soil Layer Height Lower Limit (%.1f) above permissible value (%.1f)",
-                                  lower, kMaxHeight));
+            return CFormat("Soil Layer Height Lower Limit (%.1f) above permissible value (%.1f)", lower,
+                           kMaxHeight);
         if (upper < kMinHeightWide)
-            return refuse(CFormat("Soil Layer Height Upper Limit (%.3f) below permissible value (%.3f)",
-                                  upper, kMinHeight));
+            return CFormat("Soil Layer Height Upper Limit (%.3f) below permissible value (%.3f)", upper,
+                           kMinHeight);
         if (upper > kMaxHeightWide)
-            return refuse(CFormat("Soil Layer Height Upper Limit (%.1f) above permissible value (%.1f)",
-                                  upper, kMaxHeight));
+            return CFormat("Soil Layer Height Upper Limit (%.1f) above permissible value (%.1f)", upper,
+                           kMaxHeight);
         if (upper / lower > kMaxHeightRatioWide)
-            return refuse(
-                CFormat("Soil Layer Height Upper / Lower Limt exceeds max. permissible ratio (%.1f)",
-                        kMaxHeightRatio));
+            return CFormat("Soil Layer Height Upper / Lower Limt exceeds max. permissible ratio (%.1f)",
+                           kMaxHeightRatio);
         if (!(lower < upper))
-            return refuse(CFormat(
-                "Soil Layer Height Upper Limit (%.3f) must be Higher than Lower Limit (%.3f)", upper, lower));
+            return CFormat("Soil Layer Height Upper Limit (%.3f) must be Higher than Lower Limit (%.3f)",
+                           upper, lower);
     }
-    return 1;
+    return {};
 }
 
 int CSoil::CorrectInducedVoltage() {

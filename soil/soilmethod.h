@@ -49,3 +49,6 @@ extern const SoilMethod kWennerMethod;
 extern const SoilMethod kSchlumbergerMethod;
 extern const SoilMethod kDrivenRodMethod;
 extern const SoilMethod kGsimMethod;
+
+/// The method of an iSoilDataCode (1, 2, 4, 5); null for any other code.
+const SoilMethod* SoilMethodOfDataCode(int code);

@@ -279,3 +279,18 @@ const SoilMethod kGsimMethod{
     .szDebugGroupsHeading = "",
     .szDebugStateHeading = "",
 };
+
+const SoilMethod* SoilMethodOfDataCode(int code) {
+    switch (code) {
+        case 1:
+            return &kWennerMethod;
+        case 2:
+            return &kDrivenRodMethod;
+        case 4:
+            return &kSchlumbergerMethod;
+        case 5:
+            return &kGsimMethod;
+        default:
+            return nullptr;
+    }
+}

@@ -235,8 +235,9 @@ public:
     int LoadSoilLayers(int showMessage);
     /// Sets the soil model up from the ground model's layers, options and controls (the range
     /// search stores its factor in the controls). `depth` is the deepest point of interest
-    /// (negative: all layers). 0 on failure, with its message when `showMessages`.
-    int SetupSoilModel(double depth, int showMessages, int rangeSearch);
+    /// (negative: all layers). 0 on failure, with its message when `showMessages`. `kernelsOnly`:
+    /// only the surface probe kernels will be evaluated (SoilModelInput::kernelsOnly).
+    int SetupSoilModel(double depth, int showMessages, int rangeSearch, int kernelsOnly = 0);
     /// The soil model's complex images at its current kernel range, with the ground model's
     /// controls (SoilModel::InitMultiLayerComplexDepthConstants); the reason shows when
     /// `showMessages`.

@@ -17,7 +17,7 @@ int M139Slvr::LoadSoilLayers(int showMessage) {
     return 0;
 }
 
-int M139Slvr::SetupSoilModel(double depth, int showMessages, int rangeSearch) {
+int M139Slvr::SetupSoilModel(double depth, int showMessages, int rangeSearch, int kernelsOnly) {
     static const std::vector<SoilLayer> kNone;
     SoilModelInput input;
     input.layers = pModel != nullptr ? &pModel->GetSoilLayers() : &kNone;
@@ -26,6 +26,7 @@ int M139Slvr::SetupSoilModel(double depth, int showMessages, int rangeSearch) {
     input.depth = depth;
     input.showMessages = showMessages;
     input.rangeSearch = rangeSearch;
+    input.kernelsOnly = kernelsOnly;
     std::string refusal;
     const int built = m_soil.Setup(input, &refusal);
     // A complex-image build of the diagnostics may fail beside a usable series: its reason shows too.

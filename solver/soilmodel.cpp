@@ -100,6 +100,12 @@ int SoilModel::Setup(const SoilModelInput& input, std::string* refusal) {
     if (!CheckSoilLayerLimits(vSoilLayers, refusal))
         return 0;
     const bool diagnostics = g_ImageMethodDiagnostics.load() != 0;
+    bKernelsOnly = input.kernelsOnly != 0 && !diagnostics;
+    if (bKernelsOnly && iSoilModel == 3) {
+        // No images of an earlier soil may outlive this one.
+        vComplexImages.clear();
+        return 1;
+    }
     // A soil model 3 whose images could not all be built is no soil to compute with.
     if ((diagnostics || iSoilModel == 3) &&
         !InitComplexImageSoil(input.controls, input.rangeSearch, input.showMessages, refusal) &&

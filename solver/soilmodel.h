@@ -26,6 +26,9 @@ struct SoilModelInput {
     int showMessages = 0;
     /// Lets the complex-image set-up search its kernel range when the controls ask for it.
     int rangeSearch = 0;
+    /// Only the surface probe kernels will be evaluated: soil model 3 builds no complex images,
+    /// which those kernels do not use, and nothing else may then be computed in it.
+    int kernelsOnly = 0;
 };
 
 /// The layered soil a grounding system is solved in: the merged layers, the soil model chosen for
@@ -124,6 +127,8 @@ public:
 
     /// 0, 1, 2 image series (full, three-image tail, five-image tail); 3 complex images.
     int iSoilModel = 0;
+    /// The last set-up was for the surface probe kernels alone (soil model 3 then has no images).
+    bool bKernelsOnly = false;
     // The merged layers, the deepest point of interest of the last set-up.
     std::vector<SoilLayer> vSoilLayers;
     int nSoilLayers = 0;

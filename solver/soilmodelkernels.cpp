@@ -58,7 +58,7 @@ constexpr double kNoSoil = std::numeric_limits<double>::quiet_NaN();
 // undefined, like the images, while the soil is not set up.
 
 double SoilModel::SurfacePotentialComplex(double r) const {
-    return ImageRecord(0, 0) == nullptr ? kNoSoil : LayeredSurfacePotential(vSoilLayers, r);
+    return ImageRecord(0, 0) == nullptr && !bKernelsOnly ? kNoSoil : LayeredSurfacePotential(vSoilLayers, r);
 }
 
 double SoilModel::WennerSoilKernelComplex(double a) const {

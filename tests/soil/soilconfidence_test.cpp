@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "tests/soil/soiltestsupport.h"
 
@@ -77,6 +79,33 @@ TEST(ConfidenceTable, AComponentWithoutInfluenceKeepsItsRowAtZero) {
     for (int c = 0; c < 50; ++c)
         EXPECT_EQ(fit.soil.dConfidenceTable[2][c], 0.0) << "column " << c;
     EXPECT_GT(fit.soil.dConfidenceTable[0][49], 99.9);
+}
+
+// Exact Wenner data of 100 / 2 m / 400 ohm-m with 1 % of normal noise, fitted ten times with ten
+// seeds: the soil lies within the 90 % bands of every component in at least eight fits. With each
+// component moved alone the bands took no account of the trade-off between the top resistivity and
+// the layer height, and held the soil in seven of these fits (in one of two at 0.5 % of noise).
+TEST(ConfidenceTable, NinetyPercentBandsHoldTheSoilOfNoisyData) {
+    RecordedUser user;
+    const std::vector<double> clean = soiltest::TaggWennerResistances(100.0, 400.0, 2.0, soiltest::kTraverse);
+    int held = 0;
+    std::string missed;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 random(seed);
+        std::normal_distribution<double> noise(0.0, 0.01);
+        std::vector<double> ohms = clean;
+        for (double& r : ohms)
+            r *= 1.0 + noise(random);
+        CSoil soil(nullptr, nullptr, nullptr);
+        soiltest::SetWennerData(soil, soiltest::kTraverse, ohms, 0.01);
+        ASSERT_EQ(soiltest::RunAndWait(soil), 1) << "seed " << seed;
+        if (soiltest::BandsHold(soil, {100.0, 400.0, 2.0}, 90.0))
+            ++held;
+        else
+            missed += " " + std::to_string(seed);
+    }
+    EXPECT_GE(held, 8) << "seeds whose bands missed the soil:" << missed;
+    EXPECT_TRUE(user->Messages().empty());
 }
 
 TEST(ConfidenceTable, StopRequestEndsBeforeTheNextColumn) {

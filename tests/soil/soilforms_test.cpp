@@ -179,14 +179,14 @@ TEST(SoilFormFiles, EveryFormHasTheItemsItsCodeAddresses) {
          }},
         {"APPS/SOIL/SOIL_RA2.DFE",
          [](FormContract& c) {
-             c.HasRange(ItemKind::TextBox, 0, 13, "values and deviations")
+             c.HasRange(ItemKind::TextBox, 0, 14, "values, deviations and how the fit ended")
                  .Has(ItemKind::EditBox, 0, "confidence")
                  .HasRange(ItemKind::Plot, 0, 2, "confidence curves")
                  .HasOkButton();
          }},
         {"APPS/SOIL/SOIL_RA3.DFE",
          [](FormContract& c) {
-             c.HasRange(ItemKind::TextBox, 0, 23, "values and deviations")
+             c.HasRange(ItemKind::TextBox, 0, 24, "values, deviations and how the fit ended")
                  .Has(ItemKind::EditBox, 1, "confidence")
                  .HasRange(ItemKind::Plot, 0, 1, "confidence curves")
                  .HasOkButton();
@@ -438,7 +438,9 @@ TEST_F(SoilForms, TwoLayerReportReadsTheDeviationsAtTheConfidenceLevel) {
     CompletedTwoLayerResult();
     m_soil->iSoilDataCode = 4;
     m_soil->dReportConfidence = 90.0;
+    m_soil->iFitConverged = 1;
     Then([this](CxDialog& form) {
+        EXPECT_EQ(Text(form, 14), "") << "a converged fit";
         EXPECT_EQ(Text(form, 0), "Schlumberger Method Soil Parameters");
         EXPECT_EQ(Text(form, 1), "SUB-12");
         EXPECT_EQ(Text(form, 3), "2026-12-17");
@@ -484,7 +486,9 @@ TEST_F(SoilForms, ThreeLayerReportLeavesReadoutsOffTheCurveEmpty) {
         11, [](int k, int i) { return k == 4 ? 8.0 * i : 10.0 * i; }, [](int i) { return 2.0 * i; });
     s.iInterpretationState = 2;
     s.dReportConfidence = 90.0;
+    s.iFitConverged = 0;
     Then([](CxDialog& form) {
+        EXPECT_EQ(Text(form, 24), "Stopped on its tolerance, not converged");
         EXPECT_EQ(Text(form, 0), "Driven Rod Method Soil Parameters");
         EXPECT_EQ(Text(form, 1), "Driven Rod");
         EXPECT_EQ(Text(form, 3), "SUB-12");

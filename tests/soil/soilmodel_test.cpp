@@ -117,6 +117,46 @@ TEST(SoilModel, SegmentModelMatchesPointsAndTheProbeLengthCorrection) {
     }
 }
 
+// A three-layer soil whose measurements all take the point kernels needs no complex images: the
+// kernels come from the soil's Hankel transform either way, and the images that a fit's trial soils
+// used to build took nine tenths of every evaluation. Set up for the kernels alone, the soil holds
+// no images (so nothing can use those of an earlier soil) and gives the same kernels.
+TEST(SoilModel, KernelsAloneNeedNoComplexImages) {
+    const std::vector<SoilLayer> layers{{1.5, 100.0, 10.0}, {4.0, 30.0, 10.0}, {0.0, 150.0, 10.0}};
+    SoilTrialModel model;
+    model.vLayers = layers;
+    M139Slvr full, kernels;
+    full.AttachModel(nullptr, &model);
+    kernels.AttachModel(nullptr, &model);
+    ASSERT_TRUE(full.SetupSoilModel(-1.0, 0, 0));
+    ASSERT_TRUE(kernels.SetupSoilModel(-1.0, 0, 0));  // images first, then none
+    ASSERT_TRUE(kernels.SetupSoilModel(-1.0, 0, 0, 1));
+    EXPECT_NE(full.Soil().ImageRecord(0, 0), nullptr);
+    EXPECT_EQ(kernels.Soil().ImageRecord(0, 0), nullptr);
+    for (double a : {0.5, 3.0, 40.0}) {
+        EXPECT_EQ(kernels.Soil().WennerSoilKernel(a), full.Soil().WennerSoilKernel(a)) << a;
+        EXPECT_EQ(kernels.Soil().SchlumbergerSoilKernel(a, 5.0 * a),
+                  full.Soil().SchlumbergerSoilKernel(a, 5.0 * a))
+            << a;
+        EXPECT_EQ(kernels.Soil().FourProbeSoilKernel(a, 2 * a, 3 * a, 4 * a),
+                  full.Soil().FourProbeSoilKernel(a, 2 * a, 3 * a, 4 * a))
+            << a;
+    }
+
+    // A fit of 1 cm probes evaluates its trial soils so.
+    RecordedUser user;
+    CSoil soil(nullptr, nullptr, nullptr);
+    soiltest::SetWennerData(soil, soiltest::kTraverse, std::vector<double>(soiltest::kTraverse.size(), 1.0),
+                            0.01);
+    soil.nSoilLayers = 3;
+    soil.nSoilState = 5;
+    soil.LayersToState(layers);
+    soil.Wenner_GroupEqualMeasurements();
+    ASSERT_TRUE(soil.ComputeSoilModel());
+    EXPECT_EQ(soil.pM139Slvr->Soil().ImageRecord(0, 0), nullptr);
+    EXPECT_DOUBLE_EQ(soil.vSoilMeas[4].dSoilModelOhms, full.Soil().WennerSoilKernel(soiltest::kTraverse[4]));
+}
+
 TEST(SoilModel, EqualMeasurementsShareTheFirstOnesModel) {
     RecordedUser user;
     UniformWenner w({1.0, 1.05, 3.0}, 0.3, 1);  // 1.0 and 1.05 m are one geometry (within 0.1 m)

@@ -23,8 +23,10 @@ void PrintTo(const TwoLayerCase& c, std::ostream* os) {
 class TwoLayerRecovery : public ::testing::TestWithParam<TwoLayerCase> {};
 
 // Wenner data of the 11-point traverse from Tagg's two-layer series, with probes short enough for the
-// point kernels. Every method stops once the objective (sum of squared log misfits) falls below
-// 1e-4, which leaves parameters within a few tenths of a per cent of the soil; 3 % is the bound.
+// point kernels. Each method stops on its tolerance, once the objective (sum of squared log misfits)
+// falls below 1e-4, which used to leave a parameter up to a few per cent off where a resistivity and
+// the layer height trade off; the fit then goes on to convergence and the soil comes back within
+// 0.5 %, the image series' truncation being all that is left between data and model.
 TEST_P(TwoLayerRecovery, WennerTraverseGivesBackTheSoil) {
     RecordedUser user;
     const TwoLayerCase& c = GetParam();
@@ -34,11 +36,12 @@ TEST_P(TwoLayerRecovery, WennerTraverseGivesBackTheSoil) {
     soil.iOptimizationMethod = c.method;
     ASSERT_TRUE(soiltest::RunAndWait(soil));
     ASSERT_EQ(soil.vSoilLayers.size(), 2u);
-    EXPECT_LT(Relative(soil.vSoilLayers[0].dResistivity, c.rho1), 0.03);
-    EXPECT_LT(Relative(soil.vSoilLayers[1].dResistivity, c.rho2), 0.03);
-    EXPECT_LT(Relative(soil.vSoilLayers[0].dThickness, c.h), 0.03);
+    EXPECT_LT(Relative(soil.vSoilLayers[0].dResistivity, c.rho1), 0.005);
+    EXPECT_LT(Relative(soil.vSoilLayers[1].dResistivity, c.rho2), 0.005);
+    EXPECT_LT(Relative(soil.vSoilLayers[0].dThickness, c.h), 0.005);
     EXPECT_EQ(soil.vSoilLayers[1].dThickness, 0.0);
-    EXPECT_LT(soil.dSoilObjective, 1e-4);
+    EXPECT_LT(soil.dSoilObjective, 1e-6);
+    EXPECT_EQ(soil.iFitConverged, 1);
     EXPECT_TRUE(user->Messages().empty());
 }
 
@@ -98,6 +101,14 @@ struct SetUpWenner {
         soil.Wenner_SetupInterpretation();
         soil.nModelEvaluations = 0;
     }
+    /// Measured values of the kernel model at 100 / 2 m / 400 ohm-m: data and model agree exactly
+    /// at that soil.
+    void ExactKernelData() {
+        const std::vector<SoilLayer> truth{{2.0, 100.0, 10.0}, {0.0, 400.0, 10.0}};
+        const std::vector<double> ohms = soiltest::KernelWennerResistances(truth, soiltest::kTraverse);
+        for (std::size_t i = 0; i < ohms.size(); ++i)
+            soil.vSoilMeas[i].dSoilMeasLog = std::log(ohms[i] / soil.dSoilNormalization);
+    }
     void MoveTo(double rho1, double rho2, double h) {
         soil.dSoilState[0] = rho1;
         soil.dSoilState[1] = rho2;
@@ -154,11 +165,7 @@ TEST(Optimisers, PatternSearchEndsWithTheModelOfItsState) {
 
 TEST(Optimisers, SteepestDescentAtTheMinimumConvergesAtOnce) {
     SetUpWenner w;
-    // Data and model agree exactly at the soil the data came from (kernel data, kernel model).
-    const std::vector<SoilLayer> truth{{2.0, 100.0, 10.0}, {0.0, 400.0, 10.0}};
-    const std::vector<double> ohms = soiltest::KernelWennerResistances(truth, soiltest::kTraverse);
-    for (std::size_t i = 0; i < ohms.size(); ++i)
-        w.soil.vSoilMeas[i].dSoilMeasLog = std::log(ohms[i] / w.soil.dSoilNormalization);
+    w.ExactKernelData();
     w.MoveTo(100.0, 400.0, 2.0);
     ASSERT_EQ(w.soil.SteepestDescent(), 1);
     EXPECT_EQ(w.soil.nSoilIteration, 0);
@@ -166,6 +173,57 @@ TEST(Optimisers, SteepestDescentAtTheMinimumConvergesAtOnce) {
     EXPECT_EQ(w.soil.dSoilState[2], 2.0);
     // The start, then four gradient tries of 2n one-sided states, every neighbour worse.
     EXPECT_EQ(w.soil.nModelEvaluations, 1 + 4 * 6);
+}
+
+// The convergence steps from a state the tolerance left in the valley where the top resistivity and
+// the layer height trade off: the exact soil of kernel data, in a few iterations, each of n
+// difference states and three damped steps.
+TEST(Optimisers, ConvergenceGoesDownTheValleyToTheSoil) {
+    SetUpWenner w;
+    w.ExactKernelData();
+    w.MoveTo(103.0, 396.0, 2.08);
+    ASSERT_EQ(w.soil.ConvergeFit(), 1);
+    EXPECT_EQ(w.soil.iFitConverged, 1);
+    EXPECT_LT(Relative(w.soil.dSoilState[0], 100.0), 1e-5);
+    EXPECT_LT(Relative(w.soil.dSoilState[1], 400.0), 1e-5);
+    EXPECT_LT(Relative(w.soil.dSoilState[2], 2.0), 1e-5);
+    EXPECT_LT(w.soil.nModelEvaluations, 100);
+    ASSERT_EQ(w.soil.vSoilLayers.size(), 2u);
+    EXPECT_EQ(w.soil.vSoilLayers[0].dResistivity, w.soil.dSoilState[0]);
+    EXPECT_DOUBLE_EQ(w.soil.dSoilObjective, w.soil.ObjectiveFunction()) << "the records hold its model";
+}
+
+// A limit on which the fit stands moves out by its factor while the data pull the fit past it (the
+// method's box leaves out a bottom resistivity above 1.5 times the largest apparent one); a factor
+// of 1 keeps the limit where it is.
+TEST(Optimisers, ConvergencePushesOutTheLimitThatHoldsTheFitBack) {
+    for (double factor : {1.5, 1.0}) {
+        SetUpWenner w;
+        w.soil.dMaxRhoFactor = factor;
+        w.soil.dSoilStateMax[1] = 350.0;
+        w.MoveTo(100.0, 350.0, 2.0);
+        ASSERT_EQ(w.soil.ConvergeFit(), 1) << factor;
+        if (factor > 1.0) {
+            EXPECT_LT(Relative(w.soil.dSoilState[1], 400.0), 0.005);
+            EXPECT_DOUBLE_EQ(w.soil.dSoilStateMax[1], 350.0 * 1.5);
+        } else {
+            EXPECT_EQ(w.soil.dSoilState[1], 350.0);
+            EXPECT_EQ(w.soil.dSoilStateMax[1], 350.0);
+        }
+    }
+}
+
+// A finish request ends the convergence where it stands: the fit has not converged.
+TEST(Optimisers, FinishRequestStopsTheConvergenceUnconverged) {
+    SetUpWenner w;
+    w.MoveTo(110.0, 380.0, 2.3);
+    w.soil.iSoilFinish = 1;
+    ASSERT_EQ(w.soil.ConvergeFit(), 1);
+    EXPECT_EQ(w.soil.iFitConverged, 0);
+    EXPECT_EQ(w.soil.dSoilState[0], 110.0);
+    w.soil.iSoilFinish = 0;
+    w.soil.iSoilStop = 1;
+    EXPECT_EQ(w.soil.ConvergeFit(), 0) << "a stop request fails the fit";
 }
 
 TEST(Optimisers, DescentLineSearchFromAnUpperLimitKeepsTheState) {

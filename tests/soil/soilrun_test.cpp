@@ -87,15 +87,26 @@ TEST_F(CaseRun, CompletedRunStoresTheFittedSoilInTheCaseOnly) {
     ASSERT_EQ(m_model.vUndoList.size(), 1u);
     const std::vector<SoilLayer> layers = m_model.CopySoilLayers();
     ASSERT_EQ(layers.size(), 2u);
-    EXPECT_LT(Relative(layers[0].dResistivity, 100.0), 0.03);
-    EXPECT_LT(Relative(layers[0].dThickness, 2.0), 0.03);
-    EXPECT_LT(Relative(layers[1].dResistivity, 400.0), 0.03);
+    EXPECT_LT(Relative(layers[0].dResistivity, 100.0), 0.005);
+    EXPECT_LT(Relative(layers[0].dThickness, 2.0), 0.005);
+    EXPECT_LT(Relative(layers[1].dResistivity, 400.0), 0.005);
+    EXPECT_EQ(m_soil->iFitConverged, 1);
     EXPECT_EQ(GetSoilStatusText(), "Computations Completed");
     EXPECT_EQ(m_sound->Played(), (std::vector<int>{5, 1}));
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(m_model.soilControls.nComplexImages, 10);
     EXPECT_EQ(m_model.soilControls.dKernelRangeFactor, 5.0);
+}
+
+// Finish, pressed while the optimiser runs, completes the run with the state reached: the fit has
+// not converged, and says so.
+TEST_F(CaseRun, FinishedRunCompletesUnconverged) {
+    m_soil->hooks.ReadAlgControlForm = [](CSoil& s) { s.iSoilFinish = 1; };
+    ASSERT_EQ(soiltest::RunAndWait(*m_soil), 1);
+    EXPECT_EQ(m_soil->iFitConverged, 0);
+    EXPECT_LE(m_soil->nSoilIteration, 1);
+    EXPECT_EQ(GetSoilStatusText(), "Computations Completed");
 }
 
 TEST_F(CaseRun, FailedRunLeavesTheCaseSoilAsItWas) {

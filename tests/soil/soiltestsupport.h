@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -93,6 +94,33 @@ inline std::vector<double> TaggWennerResistances(double rho1, double rho2, doubl
 /// Relative difference of a to b.
 inline double Relative(double a, double b) {
     return std::fabs(a - b) / std::fabs(b);
+}
+
+/// The relative deviation (a fraction) at which row k of the confidence table reaches `level` per
+/// cent, interpolated linearly between the columns as the reports read it; infinity when the row
+/// never reaches it.
+inline double DeviationAtConfidence(const CSoil& soil, int k, double level) {
+    const int n = soil.nSoilState;
+    double** table = soil.dConfidenceTable;
+    for (int c = 0; c < soil.nConfidenceSteps; ++c) {
+        if (table[k][c] < level)
+            continue;
+        if (c == 0 || table[k][c] == table[k][c - 1])
+            return table[n][c] / 100.0;
+        const double t = (level - table[k][c - 1]) / (table[k][c] - table[k][c - 1]);
+        return (table[n][c - 1] + t * (table[n][c] - table[n][c - 1])) / 100.0;
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+/// Whether every component of the fitted state lies within its band at `level` per cent of the
+/// values in `truth` (the state's layout).
+inline bool BandsHold(const CSoil& soil, const std::vector<double>& truth, double level) {
+    for (int k = 0; k < soil.nSoilState; ++k)
+        if (std::fabs(soil.dSoilState[k] / truth[static_cast<std::size_t>(k)] - 1.0) >
+            DeviationAtConfidence(soil, k, level) * (1.0 + 1e-12))
+            return false;
+    return true;
 }
 
 /// Runs the whole interpretation on the worker thread and waits for it; 1 when it completed.

@@ -148,6 +148,44 @@ TEST(SoilTool, SchlumbergerApparentResistivitiesHoldInLayeredSoils) {
     }
 }
 
+/// A Wenner section of a .srd file: spacings in metres (written in feet) and their resistances, 1 cm
+/// probes.
+std::string WennerSrd(const std::vector<double>& spacings, const std::vector<double>& ohms) {
+    std::string text = "WENNER_DATA_BEGIN\n";
+    for (std::size_t i = 0; i < spacings.size(); ++i)
+        text += common::CFormat("%.6f, %.3f, %.9g, %.9g\n", spacings[i] * 3.28083989501312, 0.394, ohms[i],
+                                2.0 * kPi * spacings[i] * ohms[i]);
+    return text + "END\n";
+}
+
+/// The RMS_ERROR the tool prints for a fit of `layers` layers of the file, or a negative value.
+double FitRmsError(const std::string& path, int layers) {
+    const ToolRun run = RunTool("fit " + path + " --layers " + std::to_string(layers));
+    const std::vector<std::string> lines = Lines(run.out);
+    if (run.status != 0 || lines.empty() || Words(lines.back()).size() != 2)
+        return -1.0;
+    return std::stod(Words(lines.back())[1]);
+}
+
+// Three layers hold every two-layer soil, so a three-layer fit of two-layer data may be no worse
+// than the two-layer fit. Both traverses over 100 / 2 m / 400 ohm-m once ended worse with three
+// layers (RMS 0.29 % against 0.11 %, and 0.37 % against 0.32 %).
+TEST(SoilTool, ThreeLayerFitOfTwoLayerDataIsNoWorse) {
+    commontest::TempFolder folder("soiltool_three");
+    const std::vector<std::vector<double>> traverses{{1, 2, 4, 6, 8, 12, 16, 20, 24, 30, 36},
+                                                     {1, 2, 3, 5, 10, 20, 40}};
+    for (std::size_t t = 0; t < traverses.size(); ++t) {
+        const std::string path = folder.File("two" + std::to_string(t) + ".srd");
+        commontest::WriteBytes(
+            path, WennerSrd(traverses[t], soiltest::TaggWennerResistances(100.0, 400.0, 2.0, traverses[t])));
+        const double two = FitRmsError(path, 2), three = FitRmsError(path, 3);
+        ASSERT_GE(two, 0.0) << "traverse " << t;
+        ASSERT_GE(three, 0.0) << "traverse " << t;
+        EXPECT_LE(three, two) << "traverse " << t;
+        EXPECT_LT(two, 0.05) << "traverse " << t << ": the two-layer fit itself converged";
+    }
+}
+
 // A Wenner survey of a two-layer soil written as a .srd file by hand, fitted back.
 TEST(SoilTool, FitPrintsTheLayersAndTheError) {
     commontest::TempFolder folder("soiltool_fit");

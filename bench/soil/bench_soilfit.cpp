@@ -1,5 +1,6 @@
-// Soil interpretation speed: whole runs (set-up, pattern search, confidence table) of two- and
-// three-layer soils on an 11-point Wenner traverse, and the confidence table alone.
+// Soil interpretation speed: whole runs (set-up, optimiser, convergence, confidence table) of two-
+// and three-layer soils on Wenner traverses of 11 and 12 points and of 4 points, and the confidence
+// table alone. A three-layer fit of up to 12 rows is to take at most 3 s.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,9 @@ namespace {
 
 /// The spacings (m) a survey of the top 30 m would use.
 const std::vector<double> kTraverse{0.5, 1.0, 1.5, 2.0, 3.0, 5.0, 7.0, 10.0, 15.0, 20.0, 30.0};
+/// Twelve rows out to 40 m, and a short survey of four.
+const std::vector<double> kTwelveRows{0.5, 1.0, 1.5, 2.0, 3.0, 5.0, 7.0, 10.0, 15.0, 20.0, 30.0, 40.0};
+const std::vector<double> kFourRows{1.0, 3.0, 10.0, 30.0};
 
 const std::vector<SoilLayer> kTwoLayers{{2.0, 100.0, 10.0}, {0.0, 400.0, 10.0}};
 const std::vector<SoilLayer> kThreeLayers{{1.5, 100.0, 10.0}, {4.0, 30.0, 10.0}, {0.0, 150.0, 10.0}};
@@ -32,7 +36,8 @@ void QuietUser() {
 
 /// Wenner records of the traverse over `layers`, read from the solver's probe kernel, with 1 cm
 /// probes of half an inch.
-void SetWennerData(CSoil& soil, const std::vector<SoilLayer>& layers) {
+void SetWennerData(CSoil& soil, const std::vector<SoilLayer>& layers,
+                   const std::vector<double>& spacings = kTraverse) {
     SoilTrialModel model;
     model.vLayers = layers;
     M139Slvr solver;
@@ -41,7 +46,7 @@ void SetWennerData(CSoil& soil, const std::vector<SoilLayer>& layers) {
     soil.iSoilDataCode = 1;
     soil.nSoilLayers = static_cast<int>(layers.size());
     soil.vSoilMeas.clear();
-    for (double a : kTraverse) {
+    for (double a : spacings) {
         CSoilMeasurement m;
         m.pSoil = &soil;
         m.dSpacing = a;
@@ -54,14 +59,18 @@ void SetWennerData(CSoil& soil, const std::vector<SoilLayer>& layers) {
     }
 }
 
-/// One whole interpretation run per iteration, on the worker thread, waited for.
-void FitWenner(benchmark::State& state, const std::vector<SoilLayer>& layers) {
+/// One whole interpretation run per iteration, on the worker thread, waited for; `fitted` layers
+/// (those of the data when 0).
+void FitWenner(benchmark::State& state, const std::vector<SoilLayer>& layers,
+               const std::vector<double>& spacings = kTraverse, int fitted = 0) {
     QuietUser();
     long evaluations = 0;
     int iterations = 0, halvings = 0;
     for (auto _ : state) {
         CSoil soil(nullptr, nullptr, nullptr);
-        SetWennerData(soil, layers);
+        SetWennerData(soil, layers, spacings);
+        if (fitted != 0)
+            soil.nSoilLayers = fitted;
         if (!soil.RunInterpretation()) {
             state.SkipWithError("data checks failed");
             return;
@@ -106,6 +115,24 @@ void BM_ThreeLayerWennerFit(benchmark::State& state) {
     FitWenner(state, kThreeLayers);
 }
 BENCHMARK(BM_ThreeLayerWennerFit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// The longest traverse a three-layer fit is timed on: 12 rows, of a three-layer soil and of a
+/// two-layer one.
+void BM_ThreeLayerFitOfTwelveRows(benchmark::State& state) {
+    FitWenner(state, kThreeLayers, kTwelveRows);
+}
+BENCHMARK(BM_ThreeLayerFitOfTwelveRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ThreeLayerFitOfTwelveTwoLayerRows(benchmark::State& state) {
+    FitWenner(state, kTwoLayers, kTwelveRows, 3);
+}
+BENCHMARK(BM_ThreeLayerFitOfTwelveTwoLayerRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// A three-layer fit of a four-row traverse.
+void BM_ThreeLayerFitOfFourRows(benchmark::State& state) {
+    FitWenner(state, kThreeLayers, kFourRows);
+}
+BENCHMARK(BM_ThreeLayerFitOfFourRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 /// The Wenner method set up on the traverse over `layers`, its state moved to that soil.
 bool SetUpAtTheTruth(CSoil& soil, const std::vector<SoilLayer>& layers) {

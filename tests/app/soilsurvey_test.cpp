@@ -1,11 +1,12 @@
 // A soil survey from the unit to a fitted model: a probe-line case measured against the emulated
 // unit, its probes playing the transfer impedances of a known two-layer soil given as the
 // emulator's --transfer list, played back in a case document whose soil interpretation finds the
-// soil again within what a measurement allows.
+// soil again within what a measurement allows, and whose confidence bands hold it.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,10 +25,15 @@
 #include "tests/app/twolayersoil.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/linkfixture.h"
+#include "tests/soil/rodreference.h"
+#include "tests/soil/soiltestsupport.h"
 #include "tools/kyr-acquire/acquiresession.h"
 #include "tools/kyr-unit-emulator/unitscenario.h"
 
 namespace {
+
+/// The probe rods of a new set-up: 3/4 inch copper-clad steel of the shipped conductor library.
+constexpr double kCladRodDiameter = 0.01905;
 
 class SoilSurvey : public LinkTest {
 protected:
@@ -41,6 +47,7 @@ protected:
         SetUserDataDir(m_folder.Path().string() + "/");
     }
     void TearDown() override {
+        m_document.reset();
         RemoveDocumentHooks();
         m_session.reset();
         g_Lbe.sLibraryDir = m_savedLibrary;
@@ -49,7 +56,9 @@ protected:
 
     /// The --transfer list a user would give the emulator for the soil under a line of `feet`.
     static std::string TransferList(const winkyr_test::TwoLayerSoil& soil, double feet) {
-        const std::array<double, 6> ohms = winkyr_test::LineTransfers(soil, feet);
+        return List(winkyr_test::LineTransfers(soil, feet));
+    }
+    static std::string List(const std::array<double, 6>& ohms) {
         const char* names[6] = {"1Y", "2Y", "3Y", "1B", "2B", "3B"};
         std::string list;
         for (int k = 0; k < 6; ++k)
@@ -58,48 +67,138 @@ protected:
         return list;
     }
 
+    /// A soil-resistivity case of a probe line of `feet` measured against a 3001 unit whose probes
+    /// read `transfers` (a --transfer list), with `noise` counts of the emulator's noise from
+    /// `seed`, then opened and played back: the document holding the interpreted case, or nothing
+    /// after a failure of the measurement.
+    KYRDoc* MeasureAndInterpret(const std::string& transfers, double feet, double noise = 0.0,
+                                unsigned seed = 1) {
+        m_document.reset();
+        m_session.reset();
+        m_unit.reset();
+        kyremu::UnitOptions options;
+        options.model = 3001;
+        options.serialNumber = 40;
+        options.chargeTime = std::chrono::milliseconds(30);
+        options.scenario = kyremu::DefaultScenario(3001);
+        options.scenario.noiseCounts = noise;
+        options.scenario.seed = seed;
+        if (!kyremu::ParseTransferOhms(transfers, options.scenario.transferOhms))
+            return nullptr;
+        m_unit = kyremu::UnitEmulator::Start(options);
+        if (!m_unit)
+            return nullptr;
+        m_ports->RemovePort("COM3");
+        m_ports->AddPort("COM3", m_unit->Path());
+
+        m_session = std::make_unique<kyracquire::AcquireSession>();
+        const std::string name = common::CFormat("LINE%u", seed);
+        if (!m_session->Connect(m_unit->Path(), 0.1) || !m_session->NewCase(m_folder.File(name), 1))
+            return nullptr;
+        KyrDaq& measured = m_session->Daq();
+        measured.CreateProbeLineElectrodes(feet);
+        measured.NITER_MEAS = 2;
+        measured.NITER_CAL = 1;
+        if (!m_session->Measure())
+            return nullptr;
+        const std::string parameterFile = measured.sFileDT;
+        m_session.reset();
+
+        InstallDocumentHooks();
+        platform::testing::ScopedService<AcceptingForms> forms;  // the playback's quality reports
+        m_document = std::make_unique<KYRDoc>(m_host);
+        if (!m_document->OnOpenDocument(parameterFile))
+            return nullptr;
+        m_document->pKyrDaq->StartPlayBack();
+        m_document->pKyrDaq->WaitForWorker();
+        m_document->pSoil->WaitForInterpretation();
+        return m_document.get();
+    }
+
+    /// What the run showed, for a failure's message.
+    std::string Shown() const {
+        std::string shown = m_document ? m_document->pKyrDaq->sRunErrorText : std::string();
+        for (const auto& m : m_ui->Messages())
+            shown += "[" + m.text + "] ";
+        return shown;
+    }
+
     commontest::TempFolder m_folder{"soilsurvey"};
+    NoWindows m_host;
     std::unique_ptr<kyracquire::AcquireSession> m_session;
+    std::unique_ptr<KYRDoc> m_document;
     std::string m_savedLibrary;
 };
 
 TEST_F(SoilSurvey, AProbeLineCaseOfATwoLayerSoilIsMeasuredAndInterpreted) {
     constexpr winkyr_test::TwoLayerSoil kSoil{100.0, 300.0, 4.0};
-    constexpr double kFeet = 20.0;
-    StartUnit(3001);
-    std::array<double, 6> ohms{};
-    ASSERT_TRUE(kyremu::ParseTransferOhms(TransferList(kSoil, kFeet), ohms));
-    m_unit->SetTransferOhms(ohms);
-
-    m_session = std::make_unique<kyracquire::AcquireSession>();
-    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
-    ASSERT_TRUE(m_session->NewCase(m_folder.File("WENNER20"), 1));
-    KyrDaq& measured = m_session->Daq();
-    measured.CreateProbeLineElectrodes(kFeet);
-    measured.NITER_MEAS = 2;
-    measured.NITER_CAL = 1;
-    ASSERT_TRUE(m_session->Measure()) << measured.sRunErrorText;
-    const std::string parameterFile = measured.sFileDT;
-    m_session.reset();
-
-    InstallDocumentHooks();
-    platform::testing::ScopedService<AcceptingForms> forms;  // the playback's quality reports
-    NoWindows host;
-    KYRDoc document(host);
-    ASSERT_TRUE(document.OnOpenDocument(parameterFile));
-    document.pKyrDaq->StartPlayBack();
-    document.pKyrDaq->WaitForWorker();
-    document.pSoil->WaitForInterpretation();
-    std::string shown = document.pKyrDaq->sRunErrorText;
-    for (const auto& m : m_ui->Messages())
-        shown += "[" + m.text + "] ";
-    EXPECT_EQ(document.pKyrDaq->iRunResult, 1) << shown;
-    ASSERT_EQ(document.pSoil->vSoilMeas.size(), 6u) << "one record per probe";
-    const std::vector<SoilLayer> layers = document.pM139Data->CopySoilLayers();
-    ASSERT_GE(layers.size(), 2u) << shown;
+    KYRDoc* document = MeasureAndInterpret(TransferList(kSoil, 20.0), 20.0);
+    ASSERT_NE(document, nullptr) << Shown();
+    EXPECT_EQ(document->pKyrDaq->iRunResult, 1) << Shown();
+    ASSERT_EQ(document->pSoil->vSoilMeas.size(), 6u) << "one record per probe";
+    const std::vector<SoilLayer> layers = document->pM139Data->CopySoilLayers();
+    ASSERT_GE(layers.size(), 2u) << Shown();
     EXPECT_NEAR(layers[0].dResistivity, kSoil.rho1, 0.05 * kSoil.rho1);
     EXPECT_NEAR(layers[1].dResistivity, kSoil.rho2, 0.05 * kSoil.rho2);
     EXPECT_NEAR(layers[0].dThickness, kSoil.depth, 0.15 * kSoil.depth);
+}
+
+// The manual's own example: the transfer resistances it gives, to four figures, for 100 ohm-m over
+// 300 ohm-m below 4 m on a line of 20 feet, played through the emulated unit. The fit used to stop
+// at its tolerance's objective with the lower layer and the depth 3 % and 4 % off and bands that
+// left them out; it now converges onto the readings. One line gives three probe distances for three
+// unknowns, so the soil follows every reading closely: the four figures and the unit's rounding of
+// its samples move the readings by up to 4 parts in 10 000, which leaves the soil within 1 %.
+TEST_F(SoilSurvey, TheManualsExampleIsInterpretedBackToItsSoil) {
+    KYRDoc* document = MeasureAndInterpret("1Y=3.855,2Y=1.815,3Y=0.779,1B=-3.855,2B=-1.815,3B=-0.779", 20.0);
+    ASSERT_NE(document, nullptr) << Shown();
+    ASSERT_EQ(document->pSoil->iInterpretationState, 2) << Shown();
+    const CSoil& soil = *document->pSoil;
+    EXPECT_EQ(soil.iFitConverged, 1);
+    EXPECT_LT(soil.dSoilObjective, 1e-12) << "the readings are fitted exactly";
+    const std::vector<SoilLayer> layers = document->pM139Data->CopySoilLayers();
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_NEAR(layers[0].dResistivity, 100.0, 1.0);
+    EXPECT_NEAR(layers[1].dResistivity, 300.0, 3.0);
+    EXPECT_NEAR(layers[0].dThickness, 4.0, 0.04);
+}
+
+// Exact readings of the set-up in 100 ohm-m over 300 ohm-m below 4 m (its rods in the two-layer
+// soil, integrated in closed form), measured with the emulator's noise from ten seeds: the soil lies
+// within the 90 % bands of every layer resistivity and height in at least eight of the fits.
+TEST_F(SoilSurvey, NinetyPercentBandsOfNoisyMeasurementsHoldTheSoil) {
+    const soiltest::TwoLayerSoil soil{100.0, 300.0, 4.0};
+    constexpr double kFeet = 20.0, kNoiseCounts = 40.0;
+    const double s = kFeet * winkyr_test::kFootMetres;
+    // MAIN-GND at -4 s and CURR-RET at 4 s; the probes 1Y..3Y at 3 s..s and 1B..3B at -3 s..-s.
+    const double probes[6] = {3 * s, 2 * s, s, -3 * s, -2 * s, -s};
+    std::array<double, 6> ohms{};
+    for (int k = 0; k < 6; ++k) {
+        std::vector<soiltest::RodPiece> pieces;
+        const double at[4] = {-4 * s, 0.0, probes[k], 4 * s};
+        for (int g = 0; g < 4; ++g)
+            for (const soiltest::RodPiece& piece :
+                 soiltest::GoldenProbe(at[g], 0.0, winkyr_test::kProbeRodLength, 0.5 * kCladRodDiameter, g))
+                pieces.push_back(piece);
+        const std::vector<double> v = soiltest::ConductorPotentials(soil, pieces, {1.0, 0.0, 0.0, -1.0});
+        ohms[static_cast<std::size_t>(k)] = v[1] - v[2];
+    }
+    int held = 0;
+    std::string missed;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        KYRDoc* document = MeasureAndInterpret(List(ohms), kFeet, kNoiseCounts, seed);
+        ASSERT_NE(document, nullptr) << "seed " << seed << ": " << Shown();
+        ASSERT_EQ(document->pSoil->iInterpretationState, 2) << "seed " << seed << ": " << Shown();
+        const CSoil& fit = *document->pSoil;
+        ASSERT_NEAR(fit.dProbeDiameter, kCladRodDiameter, 1e-6) << "the rods of the set-up";
+        ASSERT_NEAR(fit.dProbeLength, winkyr_test::kProbeRodLength, 1e-6);
+        if (soiltest::BandsHold(fit, {soil.rho1, soil.rho2, soil.h}, 90.0))
+            ++held;
+        else
+            missed += common::CFormat(" %u (%.2f, %.2f, %.3f)", seed, fit.dSoilState[0], fit.dSoilState[1],
+                                      fit.dSoilState[2]);
+    }
+    EXPECT_GE(held, 8) << "seeds whose bands missed the soil:" << missed;
 }
 
 // The --transfer list: named probes take their value, the others keep theirs; a list with an

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/cformat.h"
+#include "tests/soil/exactsoildata.h"
 #include "tests/soil/soiltestsupport.h"
 #include "tests/solver/hankelreference.h"
 
@@ -222,6 +223,43 @@ TEST(SoilTool, FitPrintsTheLayersAndTheError) {
     EXPECT_EQ(last[1], common::CFormat("%.4f", std::stod(last[1])));
     EXPECT_LT(std::stod(last[1]), 1.0);
 }
+
+/// The Wenner and Schlumberger-Palmer soils of the exact-data table: the traverses the tool reads.
+std::vector<soiltest::ExactSoilCase> TraverseCases() {
+    std::vector<soiltest::ExactSoilCase> cases;
+    for (const soiltest::ExactSoilCase& c : soiltest::ExactSoilCases())
+        if (c.setUp == soiltest::SetUp::kWenner || c.setUp == soiltest::SetUp::kSchlumberger)
+            cases.push_back(c);
+    return cases;
+}
+
+class ExactTraverse : public ::testing::TestWithParam<soiltest::ExactSoilCase> {};
+
+// The fit of exact data ends at convergence, not at the tolerance's objective, and gives back every
+// layer resistivity and height within 0.5 %: two-layer soils used to come back up to 1 % off, and
+// the three-layer one with a resistive middle layer up to 24 % off.
+TEST_P(ExactTraverse, FitGivesBackTheSoil) {
+    const soiltest::ExactSoilCase& c = GetParam();
+    commontest::TempFolder folder("soiltool_exact");
+    const std::string path = folder.File(std::string(c.name) + ".srd");
+    commontest::WriteBytes(path, soiltest::ExactSrdText(c));
+    const ToolRun run = RunTool("fit " + path + " --layers " + std::to_string(c.layers.size()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), c.layers.size() + 1) << run.out;
+    for (std::size_t i = 0; i < c.layers.size(); ++i) {
+        const std::vector<std::string> words = Words(lines[i]);
+        ASSERT_EQ(words.size(), 6u) << lines[i];
+        EXPECT_LT(Relative(std::stod(words[3]), c.layers[i].dResistivity), 0.005) << lines[i];
+        if (i + 1 < c.layers.size()) {
+            EXPECT_LT(Relative(std::stod(words[5]), c.layers[i].dThickness), 0.005) << lines[i];
+        }
+    }
+    EXPECT_LT(std::stod(Words(lines.back())[1]), 0.05) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Soils, ExactTraverse, ::testing::ValuesIn(TraverseCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoilTool, RefusesWhatItCannotDo) {
     struct Case {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "analysis/analysishooks.h"
 #include "analysis/kyranal.h"
@@ -17,10 +18,21 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxplot.h"
+#include "forms/typednumber.h"
 
 namespace {
 
 constexpr int kOk = 1;
+constexpr const char* kFaultCurrentField = "Fault current";
+
+/// The complex number of two edit boxes when both hold typed numbers.
+std::optional<DComplex> TypedPair(const CxDialog& form, int first, int second) {
+    const auto a = forms::TypedNumber(FormEditText(form, first));
+    const auto b = forms::TypedNumber(FormEditText(form, second));
+    if (!a || !b)
+        return std::nullopt;
+    return DComplex(*a, *b);
+}
 
 }  // namespace
 
@@ -32,13 +44,15 @@ void KyrAnal::EditFaultCurrent() {
                 AutoReportRowsRunning() ? "To be applied to all cases" : "For case: " + CaseNameOf(*this));
     const std::string shown = common::CFormat("%.1f", dFaultCurrent);
     SetFormEditText(*form, 0, shown);
+    // No current gives no voltages: a map of zeros under the limit would pass any design.
+    form->ExpectNumber(0, kFaultCurrentField, forms::Above(0));
     // Only OK takes the value; Cancel and the close box leave the case as it was.
     if (form->DoModal() != kOk)
         return;
     const std::string entered = FormEditText(*form, 0);
     if (entered == shown)
         return;
-    dFaultCurrent = common::LeadingDouble(entered);
+    dFaultCurrent = forms::EditNumber(*form, 0);
     MarkAnalysisDocumentModified(*this);
 }
 
@@ -56,24 +70,30 @@ void KyrAnal::EditFaultCurrentZsg() {
     SetFormEditText(*form, 3, FormatNumberFixed(magnitude));
     SetFormEditText(*form, 4, FormatNumberFixed(angle));
 
-    // The texts one conversion sets must not start the other.
+    form->ExpectNumber(0, kFaultCurrentField, forms::Above(0));
+    form->ExpectNumber(1, "Real part", {});
+    form->ExpectNumber(2, "Imaginary part", {});
+    form->ExpectNumber(3, "Magnitude", {});
+    form->ExpectNumber(4, "Angle", {});
+    // The texts one conversion sets must not start the other; a half-typed number converts nothing.
     auto guard = std::make_shared<int>(0);
     const auto toPolar = [guard](CxDialog* f, void*) {
-        if (*guard)
+        const auto z = TypedPair(*f, 1, 2);
+        if (*guard || !z)
             return;
         double m = 0, a = 0;
-        ComplexToPolar(
-            {common::LeadingDouble(FormEditText(*f, 1)), common::LeadingDouble(FormEditText(*f, 2))}, m, a);
+        ComplexToPolar(*z, m, a);
         *guard = 1;
         SetFormEditText(*f, 3, FormatNumberFixed(m));
         SetFormEditText(*f, 4, FormatNumberFixed(a));
         *guard = 0;
     };
     const auto toRectangular = [guard](CxDialog* f, void*) {
-        if (*guard)
+        const auto polar = TypedPair(*f, 3, 4);
+        if (*guard || !polar)
             return;
-        const double m = common::LeadingDouble(FormEditText(*f, 3));
-        const double a = common::LeadingDouble(FormEditText(*f, 4)) * kRadiansPerDegree;
+        const double m = polar->real();
+        const double a = polar->imag() * kRadiansPerDegree;
         *guard = 1;
         SetFormEditText(*f, 1, FormatNumberFixed(m * std::cos(a)));
         SetFormEditText(*f, 2, FormatNumberFixed(m * std::sin(a)));
@@ -88,8 +108,8 @@ void KyrAnal::EditFaultCurrentZsg() {
     const std::string entered[] = {FormEditText(*form, 0), FormEditText(*form, 1), FormEditText(*form, 2)};
     if (std::equal(std::begin(entered), std::end(entered), std::begin(shown)))
         return;
-    dFaultCurrent = common::LeadingDouble(entered[0]);
-    cSystemImpedance = {common::LeadingDouble(entered[1]), common::LeadingDouble(entered[2])};
+    dFaultCurrent = forms::EditNumber(*form, 0);
+    cSystemImpedance = {forms::EditNumber(*form, 1), forms::EditNumber(*form, 2)};
     MarkAnalysisDocumentModified(*this);
 }
 

@@ -123,6 +123,8 @@ inline constexpr int kUpdatePlots = 33120;
 inline constexpr int kStopPlotUpdate = 33121;
 /// The fault current of the case that Update Plots lets flow into the solved system.
 inline constexpr int kPlotFaultCurrent = 33122;
+/// The safety settings of the ground model that the touch and step limits follow.
+inline constexpr int kPlotSafetyCriteria = 33125;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
 inline constexpr int kUndo = 57643;

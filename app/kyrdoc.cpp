@@ -27,6 +27,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"
+#include "forms/typednumber.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/casehooks.h"
@@ -418,6 +419,8 @@ void KYRDoc::SaveCaseAs(bool next) {
     };
     form.SetButtonCallbacks(radios, showSpacing);
     showSpacing(&form, this);
+    // The probe spacing may stay empty (no probe line is made); a text in it must be a number.
+    form.ExpectNumber(1, forms::NumberField{"Probe spacing", {}, true});
 
     if (form.DoModal() != 1)
         return;
@@ -447,11 +450,8 @@ void KYRDoc::SaveCaseAs(bool next) {
         pKyrAnal->SetKyrModelSkipDefaults();
     }
     if (function == kSoilResistivity) {
-        if (CxEditBox* spacing = form.EditBox(1)) {
-            const double feet = common::LeadingDouble(spacing->GetText());
-            if (feet > 0.1)
-                daq.CreateProbeLineElectrodes(feet);
-        }
+        if (const double feet = forms::EditNumber(form, 1); feet > 0.1)
+            daq.CreateProbeLineElectrodes(feet);
     }
     const std::string name =
         form.EditBox(0) != nullptr ? common::TextToFileName(form.EditBox(0)->GetText()) : std::string();

@@ -12,10 +12,12 @@
 #include "common/folders.h"
 #include "common/messagebox.h"
 #include "common/programname.h"
+#include "common/wholenumbers.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"
+#include "forms/typednumber.h"
 #include "ground/m139data.h"
 #include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
@@ -47,11 +49,32 @@ std::string EditText(CxDialog& form, int position) {
 }
 
 double EditNumber(CxDialog& form, int position) {
-    return common::LeadingDouble(EditText(form, position));
+    return forms::EditNumber(form, position);
 }
 
 int EditInt(CxDialog& form, int position) {
-    return common::LeadingInt(EditText(form, position));
+    return common::TruncatedWholeNumber(forms::EditNumber(form, position));
+}
+
+/// The number fields of the form, by edit box position, as their labels name them.
+void ExpectSetupNumbers(CxDialog& form) {
+    static constexpr struct {
+        int position;
+        const char* label;
+    } kFields[] = {{1, "Calibration iterations"},
+                   {2, "Measurement iterations"},
+                   {3, "Voltage gain"},
+                   {4, "Current gain"},
+                   {5, "Third gain"},
+                   {6, "Current sense resistance"},
+                   {7, "Attenuator factor 1"},
+                   {8, "Attenuator factor 2"},
+                   {9, "Input resistance"},
+                   {10, "Coherence threshold"},
+                   {11, "Harmonic bandwidth"},
+                   {12, "Base frequency"}};
+    for (const auto& field : kFields)
+        form.ExpectNumber(field.position, field.label);
 }
 
 void SetCheck(CxDialog& form, int position, int value) {
@@ -187,6 +210,7 @@ bool MeasurementSetupForm::Run() {
         };
     }
 
+    ExpectSetupNumbers(form);
     if (form.DoModal() != 1)
         return false;
 

@@ -6,6 +6,7 @@
 #include "common/programname.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/typednumber.h"
 
 namespace {
 
@@ -25,10 +26,11 @@ void EditMinimumOperatingCurrents() {
     for (int i = 0; i < kEditedFunctions; ++i) {
         if (CxEditBox* edit = form.EditBox(i))
             edit->SetText(common::CFormat("%.2f", g_MinOperatingCurrent[i]));
+        form.ExpectNumber(i, "Minimum current, " + g_FunctionNames[static_cast<std::size_t>(i)],
+                          forms::AtLeast(0));
     }
+    // Cancel takes the values too; a text that is no number keeps the current it replaced.
     form.DoModal();
-    for (int i = 0; i < kEditedFunctions; ++i) {
-        if (CxEditBox* edit = form.EditBox(i))
-            g_MinOperatingCurrent[i] = common::LeadingDouble(edit->GetText());
-    }
+    for (int i = 0; i < kEditedFunctions; ++i)
+        g_MinOperatingCurrent[i] = forms::EditNumber(form, i, g_MinOperatingCurrent[i]);
 }

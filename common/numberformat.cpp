@@ -248,6 +248,10 @@ std::string LengthUnitName(int kind, bool abbreviated) {
     return abbreviated ? kShort[english][kind] : kLong[english][kind];
 }
 
+const char* LengthMark() {
+    return g_EnglishUnits != 0 ? "'" : " m";
+}
+
 namespace {
 constexpr const char* kShortPrefixes[11] = {"f", "p", "n", "u", "m", "", "k", "M", "G", "T", "P"};
 constexpr const char* kLongPrefixes[11] = {"femto", "pico", "nano", "micro", "milli", "",

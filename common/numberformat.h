@@ -32,6 +32,9 @@ std::string FormatLengthWithUnit(double x, std::string_view unit);
 double LengthToDisplayUnits(int kind, double metres);
 double LengthFromDisplayUnits(int kind, double value);
 std::string LengthUnitName(int kind, bool abbreviated);
+/// What follows a length of kind 1 in display units in a status text: the foot mark "'" with
+/// English units, " m" with metric ones ("12.5'", "3.8 m").
+const char* LengthMark();
 
 /// Scales x to a power of 1000 (prefix index 0 "f" to 10 "P"; 5 none); "infinite" above 1e20.
 std::string FormatEngineering(double x, int* prefixIndex = nullptr);

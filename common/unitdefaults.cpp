@@ -11,18 +11,29 @@ namespace {
 
 constexpr double kEnglishDepthFeet = 1.5;
 constexpr double kMetricDepthFeet = 0.5 / kMetresPerFoot;
+/// The snap steps, metres: one foot, and half a metre, so that points typed or clicked in metres
+/// land on the round values meant (a rod at a 70 m corner, not 70.104 m).
+constexpr double kEnglishSnapMetres = kMetresPerFoot;
+constexpr double kMetricSnapMetres = 0.5;
 
 bool Same(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::fabs(b);
 }
 
+/// A default of the other unit system becomes this one's; a value the user chose stays.
+void Follow(double& value, double english, double metric) {
+    if (g_EnglishUnits == 0 && Same(value, english))
+        value = metric;
+    else if (g_EnglishUnits != 0 && Same(value, metric))
+        value = english;
+}
+
 }  // namespace
 
 void FollowUnitsWithDefaults() {
-    if (g_EnglishUnits == 0 && Same(g_DefaultBurialDepth, kEnglishDepthFeet))
-        g_DefaultBurialDepth = kMetricDepthFeet;
-    else if (g_EnglishUnits != 0 && Same(g_DefaultBurialDepth, kMetricDepthFeet))
-        g_DefaultBurialDepth = kEnglishDepthFeet;
+    Follow(g_DefaultBurialDepth, kEnglishDepthFeet, kMetricDepthFeet);
+    Follow(g_SnapSizeXY, kEnglishSnapMetres, kMetricSnapMetres);
+    Follow(g_SnapSizeZ, kEnglishSnapMetres, kMetricSnapMetres);
 }
 
 double ConvertRoundLength(double value, bool toEnglish) {

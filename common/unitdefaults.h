@@ -4,8 +4,8 @@
 // (a burial depth of 1.5 ft, a grid of 100 ft); with metric units they become round in metres.
 
 /// Metric display: the burial depth of new elements becomes 0.5 m while it is still the 1.5 ft
-/// start-up value; English display: 0.5 m, the metric default, becomes 1.5 ft again. A depth the
-/// user typed is kept.
+/// start-up value, and the snap steps 0.5 m while they are still 1 ft; English display: the metric
+/// defaults become 1.5 ft and 1 ft again. Values the user typed are kept.
 void FollowUnitsWithDefaults();
 
 /// A length shown in one unit system, in the other (`toEnglish`: metres to feet, else feet to

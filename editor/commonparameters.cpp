@@ -20,6 +20,7 @@
 #include "elements/elementform.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
+#include "forms/typednumber.h"
 #include "ground/m139data.h"
 
 namespace editor {
@@ -83,14 +84,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-/// The whole text as a number; nullopt when it is not one.
+/// The whole text as a number, as a user types one; nullopt when it is not one.
 std::optional<double> ParseWholeNumber(const std::string& text) {
-    const std::string trimmed = Trimmed(text);
-    char* end = nullptr;
-    const double value = common::StrtodC(trimmed.c_str(), &end);
-    if (trimmed.empty() || end != trimmed.c_str() + trimmed.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return forms::TypedNumber(text);
 }
 
 using Selection = std::vector<Electrode*>;

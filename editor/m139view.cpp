@@ -462,7 +462,8 @@ std::string M139View::ModeStatusText(Electrode& element) const {
             return (layer != nullptr ? layer->sTitle : std::string()) + " Layer";
         }
         case 4:
-            return common::CFormat("Depth %.2f ft", element.GetDepth() * kFeetPerMetre);
+            return common::CFormat("Depth %.2f %s", LengthToDisplayUnits(1, element.GetDepth()),
+                                   LengthUnitName(1, true).c_str());
         case 5:
             return "Size " + element.sCondSize;
         default: {

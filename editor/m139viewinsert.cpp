@@ -20,6 +20,7 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxpinax.h"
+#include "forms/typednumber.h"
 #include "geometry/point3d.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
@@ -104,6 +105,7 @@ void M139View::ShowInsertForm(int category) {
     const double shown = elementform::FeetToShown();
     elementform::SetEditText(*form, kNodeNameBox, g_DefaultNodeName);
     elementform::SetEditNumber(*form, kDepthBox, "%.4f", g_DefaultBurialDepth * shown);
+    form->ExpectNumber(kDepthBox, "Burial depth", forms::Above(0));
     elementform::SetButtonLabel(*form, kLayerButton,
                                 m_model != nullptr ? m_model->GetLayerTitle(m_model->iCurrentLayer) : "");
     elementform::SetButtonLabel(*form, kConductorButton, ConductorCaption());

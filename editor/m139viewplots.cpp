@@ -19,6 +19,8 @@
 #include "elements/plotgridslot.h"
 #include "elements/plotreport.h"
 #include "ground/m139data.h"
+#include "platform/api/services.h"
+#include "platform/api/uithread.h"
 #include "solver/elementtype.h"
 #include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
@@ -215,14 +217,25 @@ void M139View::ShareShownRange() {
         slot->SetShownRange(vmin, vmax);
 }
 
+namespace {
+
+/// A stop's text in the status field, now and again behind the progress texts that the stopped
+/// workers queued for the user-interface thread before they ended, which would otherwise cover it.
+void ShowStopped(const std::string& text) {
+    SetStatusText(text);
+    platform::GetUiThread().Post([text] { SetStatusText(text); });
+}
+
+}  // namespace
+
 void M139View::StopPlotUpdate() {
     if (m_solveRun && m_solveRun->Running()) {
         m_solveRun->Stop();
-        SetStatusText("Solution Stopped");
+        ShowStopped("Solution Stopped");
     }
     if (m_plotPass && m_plotPass->Running()) {
         m_plotPass->Stop();
-        SetStatusText("Voltage Profile Stopped");
+        ShowStopped("Voltage Profile Stopped");
     }
     m_window.Invalidate();
 }

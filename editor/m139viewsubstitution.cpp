@@ -31,6 +31,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxlistbox.h"
+#include "forms/typednumber.h"
 #include "ground/groundcommit.h"
 #include "ground/installform.h"
 #include "ground/m139data.h"
@@ -65,9 +66,9 @@ M139View& ViewOf(void* owner) {
     return *static_cast<M139View*>(owner);
 }
 
-double ReadNumber(const CxDialog& form, int edit) {
-    CxEditBox* box = form.EditBox(edit);
-    return box != nullptr ? common::LeadingDouble(box->GetText()) : 0.0;
+/// The typed number of an edit box; `kept` (the setting as it was) for a text that is none.
+double ReadNumber(const CxDialog& form, int edit, double kept) {
+    return forms::EditNumber(form, edit, kept);
 }
 
 void WriteNumber(const CxDialog& form, int edit, double value) {
@@ -121,7 +122,14 @@ void M139View::OnElementSubstitution() {
     WriteNumber(*form, kToleranceBox, s.dTolerance * LengthShown());
     WriteNumber(*form, kPostDepthBox, s.dPostDepth * LengthShown());
     WriteNumber(*form, kAngleBox, s.dAngle);
-    elementform::OnClick(*form, kApplyButton, [](CxDialog*, void* owner) {
+    form->ExpectNumber(kResistivityBox, "Filling resistivity");
+    form->ExpectNumber(kDiameterBox, "Diameter");
+    form->ExpectNumber(kToleranceBox, "Tolerance");
+    form->ExpectNumber(kPostDepthBox, "Post depth");
+    form->ExpectNumber(kAngleBox, "Angle");
+    elementform::OnClick(*form, kApplyButton, [](CxDialog* f, void* owner) {
+        if (!f->AcceptValues())
+            return;
         M139View& view = ViewOf(owner);
         view.ReadSubstitutionForm();
         view.ApplyElementSubstitution();
@@ -156,12 +164,12 @@ void M139View::ReadSubstitutionForm() {
         s.iLayer = std::max(0, list->GetCurSel());
     s.iOption = form.GetRadioSelection(kOptionButtons);
     s.iDeleteSymbols = elementform::ButtonChecked(form, kDeleteCheck);
-    s.dResistivity = ReadNumber(form, kResistivityBox);
+    s.dResistivity = ReadNumber(form, kResistivityBox, s.dResistivity);
     s.iAlignMode = std::max(0, form.GetRadioSelection(kModeButtons));
-    s.dAngle = ReadNumber(form, kAngleBox);
-    s.dDiameter = ReadNumber(form, kDiameterBox) / DiameterShown();
-    s.dTolerance = ReadNumber(form, kToleranceBox) / LengthShown();
-    s.dPostDepth = ReadNumber(form, kPostDepthBox) / LengthShown();
+    s.dAngle = ReadNumber(form, kAngleBox, s.dAngle);
+    s.dDiameter = ReadNumber(form, kDiameterBox, s.dDiameter * DiameterShown()) / DiameterShown();
+    s.dTolerance = ReadNumber(form, kToleranceBox, s.dTolerance * LengthShown()) / LengthShown();
+    s.dPostDepth = ReadNumber(form, kPostDepthBox, s.dPostDepth * LengthShown()) / LengthShown();
     s.dAngleRadians = substitution::FoldDirection(s.dAngle * kRadiansPerDegree);
 }
 

@@ -15,6 +15,7 @@
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/programsettings.h"
+#include "common/wholenumbers.h"
 #include "editor/m139view.h"
 #include "editor/transformsettings.h"
 #include "editor/viewfit.h"
@@ -23,6 +24,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"
+#include "forms/typednumber.h"
 #include "geometry/point3d.h"
 #include "ground/groundcommit.h"
 #include "ground/installform.h"
@@ -55,9 +57,9 @@ M139View& ViewOf(void* owner) {
     return *static_cast<M139View*>(owner);
 }
 
-double ReadNumber(const CxDialog& form, int edit) {
-    CxEditBox* box = form.EditBox(edit);
-    return box != nullptr ? common::LeadingDouble(box->GetText()) : 0.0;
+/// The typed number of an edit box; `kept` for a text that is none.
+double ReadNumber(const CxDialog& form, int edit, double kept = 0.0) {
+    return forms::EditNumber(form, edit, kept);
 }
 
 void WriteNumber(const CxDialog& form, int edit, const std::string& text) {
@@ -116,6 +118,13 @@ void M139View::OnScaleRotate() {
     WriteNumber(*form, kDx, common::CFormat("%.3f", s.dDx * s.dOutputFactor));
     WriteNumber(*form, kDy, common::CFormat("%.3f", s.dDy * s.dOutputFactor));
     WriteNumber(*form, kCopies, common::CFormat("%d", s.iCopies));
+    form->ExpectNumber(kCentreX, "Centre x");
+    form->ExpectNumber(kCentreY, "Centre y");
+    form->ExpectNumber(kScaleFactor, "Scale factor");
+    form->ExpectNumber(kAngle, "Angle");
+    form->ExpectNumber(kDx, "Dx");
+    form->ExpectNumber(kDy, "Dy");
+    form->ExpectNumber(kCopies, "Number of copies");
 
     form->m_onDialog = [](CxDialog* f, void* owner, int) { ViewOf(owner).OnTransformFormClose(*f); };
     m_transformForm = form.get();
@@ -126,14 +135,14 @@ void M139View::OnScaleRotate() {
 
 void M139View::OnTransformFormClose(CxDialog& form) {
     TransformSettings& s = g_TransformSettings;
-    s.dCentreX = ReadNumber(form, kCentreX) * s.dInputFactor;
-    s.dCentreY = ReadNumber(form, kCentreY) * s.dInputFactor;
-    s.dScale = ReadNumber(form, kScaleFactor);
-    s.dAngle = ReadNumber(form, kAngle);
-    s.dDx = ReadNumber(form, kDx) * s.dInputFactor;
-    s.dDy = ReadNumber(form, kDy) * s.dInputFactor;
-    if (CxEditBox* box = form.EditBox(kCopies))
-        s.iCopies = common::LeadingInt(box->GetText());
+    // Closing keeps the settings the form holds; a text that is no number keeps the one it had.
+    s.dCentreX = ReadNumber(form, kCentreX, s.dCentreX * s.dOutputFactor) * s.dInputFactor;
+    s.dCentreY = ReadNumber(form, kCentreY, s.dCentreY * s.dOutputFactor) * s.dInputFactor;
+    s.dScale = ReadNumber(form, kScaleFactor, s.dScale);
+    s.dAngle = ReadNumber(form, kAngle, s.dAngle);
+    s.dDx = ReadNumber(form, kDx, s.dDx * s.dOutputFactor) * s.dInputFactor;
+    s.dDy = ReadNumber(form, kDy, s.dDy * s.dOutputFactor) * s.dInputFactor;
+    s.iCopies = common::ClampedWholeNumber(ReadNumber(form, kCopies, s.iCopies), 0, kMaxTransformCopies);
     if (m_transformForm == &form)
         m_transformForm = nullptr;
 }
@@ -171,7 +180,8 @@ void M139View::SelectionCentreToForm(bool quiet) {
 
 void M139View::TransformEditableSelection(const std::string& text,
                                           const std::function<void(Electrode&)>& operation) {
-    if (m_transformForm == nullptr || RefuseEmptySelection(false) || RefuseWhileBusy())
+    if (m_transformForm == nullptr || !m_transformForm->AcceptValues() || RefuseEmptySelection(false) ||
+        RefuseWhileBusy())
         return;
     GroundCommit commit(*m_model);
     for (Electrode* element : EditableSelection()) {
@@ -184,11 +194,10 @@ void M139View::TransformEditableSelection(const std::string& text,
 
 void M139View::TransformWithCopies(const std::string& text,
                                    const std::function<void(Electrode&)>& operation) {
-    if (m_transformForm == nullptr || RefuseEmptySelection(false) || RefuseWhileBusy())
+    if (m_transformForm == nullptr || !m_transformForm->AcceptValues() || RefuseEmptySelection(false) ||
+        RefuseWhileBusy())
         return;
-    const int copies = common::LeadingInt(m_transformForm->EditBox(kCopies) != nullptr
-                                              ? m_transformForm->EditBox(kCopies)->GetText()
-                                              : std::string());
+    const int copies = common::TruncatedWholeNumber(ReadNumber(*m_transformForm, kCopies));
     // A count a user cannot have meant is refused before anything is made.
     if (copies < 0 || copies > kMaxTransformCopies) {
         KyrMessageBox(common::CFormat("The number of copies must lie between 0 and %d", kMaxTransformCopies));

@@ -22,6 +22,7 @@
 #include "forms/cxlistbox.h"
 #include "forms/cxtextbox.h"
 #include "forms/formwindow.h"
+#include "forms/typednumber.h"
 #include "geometry/point3d.h"
 #include "library/clbe.h"
 #include "platform/api/colordialogs.h"
@@ -76,7 +77,7 @@ void SetEditNumber(CxDialog& form, int editBox, const char* format, double value
 }
 
 double EditNumber(CxDialog& form, int editBox) {
-    return common::LeadingDouble(EditText(form, editBox));
+    return forms::EditNumber(form, editBox);
 }
 
 void SetTextBox(CxDialog& form, int textBox, const std::string& text) {

@@ -38,7 +38,7 @@ void SetEditText(CxDialog& form, int editBox, const std::string& text);
 std::string EditText(CxDialog& form, int editBox);
 /// The value with a printf format ("%.3f") in the C locale.
 void SetEditNumber(CxDialog& form, int editBox, const char* format, double value);
-/// The number at the start of the edit box's text, as the C library reads it (0 for no number).
+/// The number the edit box's text spells as typed (forms::TypedNumber); 0 for a text that is none.
 double EditNumber(CxDialog& form, int editBox);
 void SetTextBox(CxDialog& form, int textBox, const std::string& text);
 void SetButtonLabel(CxDialog& form, int button, const std::string& label);
@@ -212,8 +212,7 @@ private:
     std::unique_ptr<Entries> m_entered;
 };
 
-/// 1 when the text is a number as a user types it: optional blanks, a sign, digits with at most one
-/// '.', an optional exponent, optional blanks, and nothing else.
+/// 1 when the text is a number as a user types it (forms::TypedNumber).
 int IsNumberText(const std::string& text);
 /// 1 when the edit box holds a number (IsNumberText); otherwise refuses it, naming `field` and
 /// quoting the text, and answers 0.
@@ -222,5 +221,12 @@ int NumberOrRefuse(CxDialog& form, int editBox, const std::string& field);
 /// not (NumberOrRefuse with the field's label, or "box <n>") and answers 0. Keeps nothing: for
 /// buttons that use the values while the form stays open.
 int FieldsHoldNumbers(CxDialog& form, std::span<const ParameterField> fields);
+/// The refusal FieldsHoldNumbers would show, without showing it; empty when every box holds a
+/// number.
+std::string FieldsRefusal(CxDialog& form, std::span<const ParameterField> fields);
+/// Makes every bound edit box a number field of the form (CxDialog::ExpectNumber), named as
+/// FieldsHoldNumbers names it, so that OK refuses a text that is no number and the form stays
+/// open.
+void ExpectNumbers(CxDialog& form, std::span<const ParameterField> fields);
 
 }  // namespace elementform

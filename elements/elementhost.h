@@ -67,6 +67,9 @@ public:
         (void)quantity;
         return {};
     }
+    /// Runs the Safety Criteria form of the model (the plot frames' forms offer it beside their
+    /// limits); 1 when the settings changed.
+    virtual int EditSafetyCriteria() { return 0; }
 
     /// Ground resistance in ohms of the element alone in the model's soil; 0 on failure.
     virtual int ComputeSingleElementResistance(Electrode& element, double& resistance) = 0;

@@ -1,4 +1,5 @@
 #include "elements/grd_cylinder.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,8 +317,9 @@ int GRD_Cylinder::WriteDXF(common::TextFile& file) {
 }
 
 void GRD_Cylinder::GetDescription(std::string& text) {
-    text = common::CFormat("%s, (R = %.3f', H = %.3f')", sName.c_str(),
-                           ptBase.Distance(ptBottomRim) * kFeetPerMetre, dHeight * kFeetPerMetre);
+    text = common::CFormat("%s, (R = %.3f%s, H = %.3f%s)", sName.c_str(),
+                           LengthToDisplayUnits(1, ptBase.Distance(ptBottomRim)), LengthMark(),
+                           LengthToDisplayUnits(1, dHeight), LengthMark());
 }
 
 void GRD_Cylinder::SetDepth(double depth) {

@@ -123,7 +123,10 @@ int GRD_GE00::Properties() {
         ShowLayerButton(f, *this, kLayerButton);
         if (pDocument) {
             OnClick(f, kGpsToLocalButton, [this](CxDialog* dialog, void*) { OnGpsToLocal(*dialog, *this); });
-            OnClick(f, kLocalToGpsButton, [this](CxDialog* dialog, void*) { OnLocalToGps(*dialog, *this); });
+            OnClick(f, kLocalToGpsButton, [this](CxDialog* dialog, void*) {
+                if (dialog->AcceptValues())
+                    OnLocalToGps(*dialog, *this);
+            });
         }
     };
     // The names are taken at once; a refused position or angle is shown again from the element's

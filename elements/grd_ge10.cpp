@@ -1,4 +1,5 @@
 #include "elements/grd_ge10.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,8 +123,9 @@ int GRD_GE10::DragTo(ElementEditState& edit, const EditorViewState& state, doubl
                      int keyFlags) {
     const int result = StraightConductor::DragTo(edit, state, x, y, z, keyFlags);
     if (edit.iDragMode == 1 || edit.iDragMode == 2)
-        SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
-                                      sCondSize.c_str(), sGroup.c_str(), Length() * kFeetPerMetre));
+        SetStatusText(common::CFormat("%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(),
+                                      sCondSize.c_str(), sGroup.c_str(), LengthToDisplayUnits(1, Length()),
+                                      LengthUnitName(1, false).c_str()));
     return result;
 }
 
@@ -187,9 +189,19 @@ int GRD_GE10::Properties() {
     form.show = [this](CxDialog& f) {
         SetTextBox(f, 0, LengthUnitWord());
         OnComputeDirection(&f, this);
-        OnClick(f, kDirectionButton, OnComputeDirection);
-        OnClick(f, kFirstEndButton, OnEnd1FromDirection);
-        OnClick(f, kSecondEndButton, OnEnd2FromDirection);
+        f.ExpectNumber(kLengthBox, "Length");
+        f.ExpectNumber(kAzimuthBox, "Azimuth");
+        f.ExpectNumber(kSlopeBox, "Slope");
+        // The buttons work on what the boxes hold: a text that is no number is refused first.
+        const auto checked = [](FormCallback run) {
+            return [run](CxDialog* dialog, void* owner) {
+                if (dialog->AcceptValues())
+                    run(dialog, owner);
+            };
+        };
+        OnClick(f, kDirectionButton, checked(OnComputeDirection));
+        OnClick(f, kFirstEndButton, checked(OnEnd1FromDirection));
+        OnClick(f, kSecondEndButton, checked(OnEnd2FromDirection));
     };
     form.apply = TakeConductorGeometry(*this);
     form.check = [this] {

@@ -1,4 +1,5 @@
 #include "elements/grd_ge12.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,8 +92,9 @@ void GRD_GE12::SetDefaults() {
 }
 
 std::string GRD_GE12::DragStatus() const {
-    return common::CFormat("%s, %s/%s, Group %s (%.3f feet)", sName.c_str(), sCondName.c_str(),
-                           sCondSize.c_str(), sGroup.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
+    return common::CFormat(
+        "%s, %s/%s, Group %s (%.3f %s)", sName.c_str(), sCondName.c_str(), sCondSize.c_str(), sGroup.c_str(),
+        LengthToDisplayUnits(1, ptCentre.Distance(ptRim)), LengthUnitName(1, false).c_str());
 }
 
 int GRD_GE12::OutlineHit(int screenX, int screenY, const ViewTransform& view, const platform::IntPoint&) {

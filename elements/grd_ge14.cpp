@@ -1,4 +1,5 @@
 #include "elements/grd_ge14.h"
+#include "elements/plotframesettings.h"
 
 #include <algorithm>
 #include <array>
@@ -49,7 +50,8 @@ GRD_GE14::GRD_GE14(ElementHost* host) : ElementClass(host) {
 
 void GRD_GE14::SetDefaults() {
     ApplyFrameDefaults(kType, 2);
-    SetParameters({-100, -100, 100, 100, 0, 64, 3, 0, 0, 0, 10, 3, 0, 0, 1, 1.0, 0, 300, 1, 4});
+    SetParameters({-100, -100, 100, 100, 0, 64, NewFrameStepDistanceFeet(), 0, 0, 0, 10, 3, 0, 0,
+                   1,    1.0,  0,   300, 1, 4});
     ParametersToGeometry();
 }
 
@@ -146,9 +148,12 @@ void GRD_GE14::GetScreenRect(platform::IntRect& rect, const ViewTransform& view,
 
 void GRD_GE14::GetDescription(std::string& text) {
     GeometryToParameters();
+    // The corners as the parameters order them, in the units lengths are shown in.
     const auto& p = vParameters;
-    text = common::CFormat("%s, x1=%.1f, y1=%.1f, x2=%.1f, y2=%.1f (feet)", sName.c_str(), p[Param::kX1],
-                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
+    const auto shown = [&p](std::size_t k) { return LengthToDisplayUnits(1, p[k] * kMetresPerFoot); };
+    text = common::CFormat("%s, x1=%.1f, y1=%.1f, x2=%.1f, y2=%.1f (%s)", sName.c_str(), shown(Param::kX1),
+                           shown(Param::kY1), shown(Param::kX2), shown(Param::kY2),
+                           LengthUnitName(1, false).c_str());
 }
 
 void GRD_GE14::SetCorners(const Point3D& first, const Point3D& second) {

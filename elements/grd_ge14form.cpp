@@ -10,6 +10,7 @@
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge14.h"
+#include "elements/plotframesettings.h"
 #include "elements/plotgridslot.h"
 #include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
@@ -21,10 +22,14 @@
 namespace {
 
 // Items of the form, by position in their kinds' lists.
+constexpr int kResolutionBox = 5;
 constexpr int kFarFieldBox = 6;
+constexpr int kStepDistanceBox = 11;
 constexpr int kStepMethodBox = 13;
 constexpr int kCoordinatesText = 0;
 constexpr int kStepDistanceText = 1;
+constexpr int kLimitsText = 2;
+constexpr int kSafetyButton = 12;
 constexpr int kLabelsCheck = 0;
 constexpr int kExtraContourCheck = 1;
 constexpr int kEnabledCheck = 11;
@@ -39,12 +44,12 @@ using P = GRD_GE14::Param;
 const elementform::ParameterField kFields[] = {
     {0, P::kX1, ShownUnit::Length, "%.3f", 4, "Coordinates"},
     {4, P::kAngle, ShownUnit::Plain, "%.3f", 1, "Angle"},
-    {5, P::kResolution, ShownUnit::Count, "%.0f", 1, "Resolution"},
+    {kResolutionBox, P::kResolution, ShownUnit::Count, "%.0f", 1, kGridResolutionField},
     {7, P::kExtraLevel, ShownUnit::Plain, "%.3f", 1, "Extra contour level"},
     {8, P::kStored, ShownUnit::Plain, "%.0f", 1, "Stored value"},
     {9, P::kLevelCount, ShownUnit::Count, "%.0f", 1, "Number of levels"},
     {10, P::kDecades, ShownUnit::Count, "%.0f", 1, "Decades"},
-    {11, P::kStepDistance, ShownUnit::Length, "%.3f", 1, "Step distance"},
+    {kStepDistanceBox, P::kStepDistance, ShownUnit::Length, "%.3f", 1, kStepDistanceField},
     {12, P::kTextSize, ShownUnit::Plain, "%.3f", 1, "Text size"},
     {kStepMethodBox, P::kStepMethod, ShownUnit::Count, "%.0f", 1, "Step method"},
 };
@@ -77,6 +82,8 @@ int GRD_GE14::Properties() {
         SetTextBox(f, kStepDistanceText, "Step Distance in " + unit);
         const auto& v = vParameters;
         ShowFarFieldDistance(f, kFarFieldBox, solver);
+        ExpectMapNumbers(f, kResolutionBox, kStepDistanceBox);
+        OfferSafetyCriteria(f, pDocument, kSafetyButton, kLimitsText);
         SetChecked(f, kLabelsCheck, v[P::kLabels] != 0);
         SetChecked(f, kExtraContourCheck, v[P::kExtraContour] != 0);
         SetChecked(f, kEnabledCheck, v[P::kEnabled] != 0);

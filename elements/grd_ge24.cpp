@@ -1,4 +1,5 @@
 #include "elements/grd_ge24.h"
+#include "elements/plotframesettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ GRD_GE24::GRD_GE24(ElementHost* host) : ElementClass(host) {
 
 void GRD_GE24::SetDefaults() {
     ApplyFrameDefaults(kType, 3);
-    std::vector<double> p = {3, 0, 0, 200, 1, 0, 0};
+    std::vector<double> p = {NewFrameStepDistanceFeet(), 0, 0, 200, 1, 0, 0};
     const double tail[Tail::kCount] = {0,   10,  3, 0, 1,   1.0, 0, 2.0, 2000, 0.1, 0, 0, 0.25, 50, 5.0, 0.5,
                                        100, 300, 1, 0, 300, 1,   0, 0,   0,    0,   0, 0, 0,    0,  0};
     p.insert(p.end(), std::begin(tail), std::end(tail));

@@ -13,6 +13,7 @@
 #include "elements/elementhost.h"
 #include "elements/formbinding.h"
 #include "elements/grd_ge24.h"
+#include "elements/plotframesettings.h"
 #include "elements/plotgridslot.h"
 #include "elements/propertiesformrunner.h"
 #include "forms/cxbutton.h"
@@ -57,14 +58,14 @@ using T = GRD_GE24::Tail;
 
 /// The bound edit boxes of a frame whose tail starts at `tail`.
 std::array<elementform::ParameterField, 8> Fields(std::size_t tail) {
-    return {{{0, P::kResolution, ShownUnit::Count, "%.0f"},
-             {2, tail + T::kLevelCount, ShownUnit::Count, "%.0f"},
-             {3, tail + T::kDecades, ShownUnit::Count, "%.0f"},
-             {4, tail + T::kExtraLevel, ShownUnit::Plain, "%.3f"},
-             {5, P::kStepDistance, ShownUnit::Length, "%.3f"},
-             {6, tail + T::kTextSize, ShownUnit::Plain, "%.3f"},
-             {8, tail + T::kElevation, ShownUnit::Length, "%.3f"},
-             {9, tail + T::kStoredInteger, ShownUnit::Count, "%.0f"}}};
+    return {{{0, P::kResolution, ShownUnit::Count, "%.0f", 1, kGridResolutionField},
+             {2, tail + T::kLevelCount, ShownUnit::Count, "%.0f", 1, "Contour levels"},
+             {3, tail + T::kDecades, ShownUnit::Count, "%.0f", 1, "Decades"},
+             {4, tail + T::kExtraLevel, ShownUnit::Plain, "%.3f", 1, "Extra contour level"},
+             {5, P::kStepDistance, ShownUnit::Length, "%.3f", 1, kStepDistanceField},
+             {6, tail + T::kTextSize, ShownUnit::Plain, "%.3f", 1, "Text size"},
+             {8, tail + T::kElevation, ShownUnit::Length, "%.3f", 1, "Plane elevation"},
+             {9, tail + T::kStoredInteger, ShownUnit::Count, "%.0f", 1, "Stored value"}}};
 }
 
 /// The parameter of each check box, with the tail's index.
@@ -130,6 +131,8 @@ int GRD_GE24::Properties() {
         ShowFields(f, vParameters, Fields(TailIndex(0)));
         ShowFarFieldDistance(f, kFarFieldBox, solver);
         SetEditNumber(f, kFenceOffsetBox, "%.2f", dFenceOffset * FeetToShown());
+        ExpectMapNumbers(f, 0, 5);
+        f.ExpectNumber(kFenceOffsetBox, "Fence offset");
         for (const CheckField& check : kChecks)
             SetChecked(f, check.button, vParameters[TailIndex(check.tail)] != 0);
         SetChecked(f, kFenceRingCheck, iFenceRing != 0);
@@ -146,6 +149,8 @@ int GRD_GE24::Properties() {
         OnClick(f, kOwnRangeCheck, [](CxDialog* dialog, void*) { ShowGroups(*dialog); });
         OnClick(f, kColoursButton, [this](CxDialog*, void*) { ShowColorsForm(); });
         OnClick(f, kFenceButton, [this](CxDialog* dialog, void*) {
+            if (!dialog->AcceptValues())
+                return;
             dFenceOffset = EditNumber(*dialog, kFenceOffsetBox) / FeetToShown();
             iFenceRing = ButtonChecked(*dialog, kFenceRingCheck);
             if (BuildFromFences(dFenceOffset * 0.3048, iFenceRing != 0) && pDocument)
@@ -217,6 +222,8 @@ int GRD_GE24::ShowColorsForm() {
         OnClick(*form, l.button,
                 [showRange, limit](CxDialog* f, void*) { showRange(*f, *limit / 2, *limit); });
     }
+    form->ExpectNumber(kHighBox, "Colour range high");
+    form->ExpectNumber(kLowBox, "Colour range low");
     if (form->DoModal() != 1)
         return 0;
     dRangeHigh = EditNumber(*form, kHighBox);

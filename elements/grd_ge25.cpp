@@ -1,4 +1,5 @@
 #include "elements/grd_ge25.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,9 +315,11 @@ int GRD_GE25::GetMaterials(std::vector<MaterialItem>& items) {
 void GRD_GE25::GetDescription(std::string& text) {
     const int k = iDragMode;
     if (k > 0 && k <= static_cast<int>(vVertices.size())) {
-        const Point3D v = vVertices[static_cast<std::size_t>(k - 1)] * kFeetPerMetre;
-        text = common::CFormat("%s, (%s-%s), x=%.1f', y=%.1f', z=%.1f'", sName.c_str(), sCondName.c_str(),
-                               sCondSize.c_str(), v.x, v.y, v.z);
+        const Point3D& v = vVertices[static_cast<std::size_t>(k - 1)];
+        const char* mark = LengthMark();
+        text = common::CFormat("%s, (%s-%s), x=%.1f%s, y=%.1f%s, z=%.1f%s", sName.c_str(), sCondName.c_str(),
+                               sCondSize.c_str(), LengthToDisplayUnits(1, v.x), mark,
+                               LengthToDisplayUnits(1, v.y), mark, LengthToDisplayUnits(1, v.z), mark);
         return;
     }
     text = common::CFormat("%s, Cond: %s, Size: %s", sName.c_str(), sCondName.c_str(), sCondSize.c_str());

@@ -18,6 +18,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
+#include "forms/typednumber.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
 #include "platform/api/waitcursor.h"
@@ -141,15 +142,16 @@ void InstallCallbacks(CxDialog& form) {
         OnClick(form, radio, apply);
     for (int check : {kSmoothCheck, kCornersCheck, kWhiteKeyCheck, kCropCheck})
         OnClick(form, check, apply);
-    OnClick(form, kApplyButton, [](CxDialog*, void* owner) {
-        if (GRD_GE28* picture = Owner(owner))
+    OnClick(form, kApplyButton, [](CxDialog* f, void* owner) {
+        if (GRD_GE28* picture = Owner(owner); picture && f->AcceptValues())
             ApplyAndRedraw(*picture, true);
     });
     for (const auto& [button, step] : kRotationSteps)
         OnClick(form, button, [step](CxDialog* f, void* owner) {
             if (GRD_GE28* picture = Owner(owner)) {
+                const double rotation = picture->vParameters[GRD_GE28::Param::kRotation];
                 elementform::SetEditNumber(*f, kRotationBox, "%.3f",
-                                           elementform::EditNumber(*f, kRotationBox) + step);
+                                           forms::EditNumber(*f, kRotationBox, rotation) + step);
                 ApplyAndRedraw(*picture, true);
             }
         });
@@ -171,6 +173,8 @@ void InstallCallbacks(CxDialog& form) {
         if (!picture)
             return;
         platform::WaitCursorScope cursor;
+        if (!f->AcceptValues())
+            return;
         picture->vParameters[GRD_GE28::Param::kReferenceLength] =
             elementform::EditNumber(*f, kReferenceBox) / elementform::FeetToShown();
         picture->Image().ClearCacheScale();
@@ -226,6 +230,13 @@ int GRD_GE28::Properties() {
     for (int k = 0; k < 4; ++k)
         SetEditNumber(*form, kFirstCropBox + k, "%.3f", p[Param::kCropLeft + static_cast<std::size_t>(k)]);
     SetEditNumber(*form, kReferenceBox, "%.3f", p[Param::kReferenceLength] * f);
+    form->ExpectNumber(kRotationBox, "Rotation");
+    form->ExpectNumber(kLevelBox, "Effect level");
+    form->ExpectNumber(kContrastBox, "Contrast");
+    const char* const crops[4] = {"Crop left", "Crop right", "Crop top", "Crop bottom"};
+    for (int k = 0; k < 4; ++k)
+        form->ExpectNumber(kFirstCropBox + k, crops[k]);
+    form->ExpectNumber(kReferenceBox, "Reference length");
     SetRadio(*form, kFreeShapeRadio, 2, bKeepAspect ? 1 : 0);
     SetRadio(*form, kFirstEffectRadio, 5, std::clamp(iEffect, 0, 4));
     SetRadio(*form, kFirstStretchRadio, 4, std::clamp(iStretchMode, 0, 3));
@@ -259,17 +270,22 @@ void GRD_GE28::ApplyForm() {
     PlanPointToFeet(ptC, p, Param::kCU);
     PlanPointToFeet(ptD, p, Param::kDU);
     p[Param::kKeepAspect] = RadioChoice(form, kFreeShapeRadio, 2);
-    p[Param::kReferenceLength] = EditNumber(form, kReferenceBox) / FeetToShown();
-    p[Param::kRotation] = EditNumber(form, kRotationBox);
-    p[Param::kEffectLevel] = EditNumber(form, kLevelBox);
-    p[Param::kEffectContrast] = EditNumber(form, kContrastBox);
+    // The form applies as its buttons are clicked: a text that is no number (yet) keeps its value,
+    // and OK or Apply refuse it.
+    const auto typed = [&form](int box, double kept) { return forms::EditNumber(form, box, kept); };
+    p[Param::kReferenceLength] =
+        typed(kReferenceBox, p[Param::kReferenceLength] * FeetToShown()) / FeetToShown();
+    p[Param::kRotation] = typed(kRotationBox, p[Param::kRotation]);
+    p[Param::kEffectLevel] = typed(kLevelBox, p[Param::kEffectLevel]);
+    p[Param::kEffectContrast] = typed(kContrastBox, p[Param::kEffectContrast]);
     p[Param::kEffect] = RadioChoice(form, kFirstEffectRadio, 5);
     p[Param::kWhiteKey] = Checked(form, kWhiteKeyCheck);
     p[Param::kStretchMode] = RadioChoice(form, kFirstStretchRadio, 4);
     p[Param::kAspectRatio] = dAspectRatio;
     p[Param::kCropOn] = Checked(form, kCropCheck);
     for (int k = 0; k < 4; ++k)
-        p[Param::kCropLeft + static_cast<std::size_t>(k)] = EditNumber(form, kFirstCropBox + k);
+        p[Param::kCropLeft + static_cast<std::size_t>(k)] =
+            typed(kFirstCropBox + k, p[Param::kCropLeft + static_cast<std::size_t>(k)]);
     p[Param::kSmooth] = Checked(form, kSmoothCheck);
     p[Param::kTransparentCorners] = Checked(form, kCornersCheck);
     p[Param::kViewType] = RadioChoice(form, kFirstViewRadio, 3) + 1;

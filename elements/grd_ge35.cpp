@@ -1,4 +1,5 @@
 #include "elements/grd_ge35.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +100,10 @@ void GRD_GE35::PointsDragged(const ElementEditState&) {
 void GRD_GE35::GetDescription(std::string& text) {
     GeometryToParameters();
     const auto& p = vParameters;
-    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(), p[Param::kX1],
-                           p[Param::kY1], p[Param::kX2], p[Param::kY2]);
+    const auto shown = [&p](std::size_t k) { return LengthToDisplayUnits(1, p[k] * kMetresPerFoot); };
+    const char* mark = LengthMark();
+    text = common::CFormat("%s.  From (%.1f%s,%.1f%s) To (%.1f%s,%.1f%s).", sName.c_str(), shown(Param::kX1),
+                           mark, shown(Param::kY1), mark, shown(Param::kX2), mark, shown(Param::kY2), mark);
 }
 
 void GRD_GE35::SetCorners(const Point3D& first, const Point3D& second) {

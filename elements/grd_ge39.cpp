@@ -1,4 +1,5 @@
 #include "elements/grd_ge39.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,9 +127,11 @@ void GRD_GE39::GetDescription(std::string& text) {
     const char* unit = g_EnglishUnits ? "ft" : "m";
     const int k = iDragMode;
     if (k > 0 && k <= static_cast<int>(vVertices.size())) {
-        const Point3D v = vVertices[static_cast<std::size_t>(k - 1)] * kFeetPerMetre;
-        text = common::CFormat("%s, x=%.3f', y=%.3f', z=%.3f', L=%.3f %s", sName.c_str(), v.x, v.y, v.z,
-                               length, unit);
+        const Point3D& v = vVertices[static_cast<std::size_t>(k - 1)];
+        const char* mark = LengthMark();
+        text = common::CFormat("%s, x=%.3f%s, y=%.3f%s, z=%.3f%s, L=%.3f %s", sName.c_str(),
+                               LengthToDisplayUnits(1, v.x), mark, LengthToDisplayUnits(1, v.y), mark,
+                               LengthToDisplayUnits(1, v.z), mark, length, unit);
         return;
     }
     text = common::CFormat("%s, (%s), Grp:%s, L=%.3f %s", sName.c_str(), sCondName.c_str(), sGroup.c_str(),

@@ -121,7 +121,10 @@ int GRD_Path::ShowProfilePlot() {
     plot->m_y1Title = profile->sProfileTitle;
     plot->m_xUnit = LengthUnitWord();
     plot->m_y1Unit = unit;
-    const bool limit = profile->dProfileLimit != 0.0;
+    // The limit the safety settings give now: they may have changed since the profile was computed.
+    const double now = pDocument != nullptr ? pDocument->GetSafetyVoltageLimit(profile->mode) : 0.0;
+    const double limitValue = profile->dProfileLimit != 0.0 && now > 0.0 ? now : profile->dProfileLimit;
+    const bool limit = limitValue != 0.0;
     plot->m_curveCount = limit ? 2 : 1;
     const int n = profile->nProfilePoints();
     plot->m_curves[0].pointCount = n;
@@ -142,7 +145,7 @@ int GRD_Path::ShowProfilePlot() {
         line.lineWidth = -2;
         line.x[0] = ShownLength(0.0);
         line.x[1] = ShownLength(profile->dPathLength);
-        line.y[0] = line.y[1] = ShownValue(profile->mode, profile->dProfileLimit);
+        line.y[0] = line.y[1] = ShownValue(profile->mode, limitValue);
         // The legend goes to the right-hand corner the profile leaves free.
         const auto [low, high] = std::minmax_element(values.y.begin(), values.y.begin() + n);
         const double middle = 0.5 * (std::min(*low, line.y[0]) + std::max(*high, line.y[0]));

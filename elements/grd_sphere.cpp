@@ -1,4 +1,5 @@
 #include "elements/grd_sphere.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,8 @@ void GRD_Sphere::SetDefaults() {
 }
 
 std::string GRD_Sphere::DragStatus() const {
-    return common::CFormat("%s (%.3f feet)", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
+    return common::CFormat("%s (%.3f %s)", sName.c_str(), LengthToDisplayUnits(1, ptCentre.Distance(ptRim)),
+                           LengthUnitName(1, false).c_str());
 }
 
 int GRD_Sphere::OutlineHit(int screenX, int screenY, const ViewTransform&, const platform::IntPoint& centre) {
@@ -174,7 +176,8 @@ void GRD_Sphere::Draw3D(GlDrawContext& context) {
 }
 
 void GRD_Sphere::GetDescription(std::string& text) {
-    text = common::CFormat("%s, (R=%.3f')", sName.c_str(), ptCentre.Distance(ptRim) * kFeetPerMetre);
+    text = common::CFormat("%s, (R=%.3f%s)", sName.c_str(), LengthToDisplayUnits(1, ptCentre.Distance(ptRim)),
+                           LengthMark());
 }
 
 void GRD_Sphere::SetColor(platform::Color colour) {

@@ -80,10 +80,17 @@ int GRD_Sphere::Properties() {
         SetEditNumber(f, kCentreYBox, "%.3f", u * p[P::kCentreY]);
         SetEditNumber(f, kCentreZBox, "%.3f", u * p[P::kCentreZ]);
         SetEditNumber(f, kMassBox, "%.3f", p[P::kMass]);
+        f.ExpectNumber(kRadiusBox, "Radius");
+        f.ExpectNumber(kCentreXBox, "Centre x");
+        f.ExpectNumber(kCentreYBox, "Centre y");
+        f.ExpectNumber(kCentreZBox, "Centre z");
+        f.ExpectNumber(kMassBox, "Mass");
         SetEditText(f, kSdaGroupBox, sSdaGroup);
         ShowInertia(f, dInertia);
         ShowLayerButton(f, *this, kLayerButton);
         OnClick(f, kMassButton, [this](CxDialog* dialog, void*) {
+            if (!dialog->AcceptValues())
+                return;
             ApplyForm(*dialog);
             ComputeMassProperties();
             ShowInertia(*dialog, dInertia);

@@ -49,6 +49,10 @@ int GRD_Text::Properties() {
         for (int i = 0; i < kLengthBoxes; ++i)
             SetEditNumber(dialog, kFirstLengthBox + i, "%.3f", f * p[P::kX + static_cast<std::size_t>(i)]);
         SetEditNumber(dialog, kAngleBox, "%.3f", p[P::kAngle]);
+        const char* const lengths[kLengthBoxes] = {"X", "Y", "Z", "Text height"};
+        for (int i = 0; i < kLengthBoxes; ++i)
+            dialog.ExpectNumber(kFirstLengthBox + i, lengths[i]);
+        dialog.ExpectNumber(kAngleBox, "Angle");
         SetChecked(dialog, kNormalButton, iWeight == 0);
         SetChecked(dialog, kBoldButton, iWeight == 1);
         SetChecked(dialog, kItalicButton, bItalic != 0);

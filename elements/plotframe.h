@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "elements/plotframesettings.h"
 #include "elements/plotgridslot.h"
 #include "solver/voltagegrid.h"
 
@@ -15,7 +16,8 @@ class GroundSolution;
 /// any number (a cast of a larger one is undefined, and a million would size a grid of 10^12
 /// points); `fallback` for a value that is not a number.
 inline double HeldGridResolution(double stored, double fallback) {
-    return std::isnan(stored) ? fallback : std::clamp(stored, 2.0, 512.0);
+    return std::isnan(stored) ? fallback
+                              : std::clamp(stored, double(kFewestGridPoints), double(kMostGridPoints));
 }
 
 /// What the editor's plot-update pass asks of every plot frame, rectangular or polygonal: the

@@ -1,4 +1,5 @@
 #include "elements/plotreportelement.h"
+#include "common/numberformat.h"
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
@@ -39,9 +40,11 @@ void PlotReportElement::EndDrag(const ElementEditState&, double stepX, double st
 
 void PlotReportElement::GetDescription(std::string& text) {
     GeometryToParameters();
-    text = common::CFormat("%s.  From (%.1f',%.1f') To (%.1f',%.1f').", sName.c_str(),
-                           ptCorner1.x * kFeetPerMetre, ptCorner1.y * kFeetPerMetre,
-                           ptCorner2.x * kFeetPerMetre, ptCorner2.y * kFeetPerMetre);
+    const char* mark = LengthMark();
+    text = common::CFormat("%s.  From (%.1f%s,%.1f%s) To (%.1f%s,%.1f%s).", sName.c_str(),
+                           LengthToDisplayUnits(1, ptCorner1.x), mark, LengthToDisplayUnits(1, ptCorner1.y),
+                           mark, LengthToDisplayUnits(1, ptCorner2.x), mark,
+                           LengthToDisplayUnits(1, ptCorner2.y), mark);
 }
 
 bool PlotReportElement::DragRefused() const {

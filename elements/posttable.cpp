@@ -9,6 +9,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
+#include "forms/typednumber.h"
 #include "platform/api/dc.h"
 
 namespace {
@@ -87,8 +88,8 @@ void PostTable::EditRow(CxDialog& form, int row, int current) {
         elementform::Refuse(common::CFormat("ERROR: %s of row %d must be a number (\"%s\")", names[refused],
                                             row + 1, texts[refused].c_str()));
     }
-    point.x = common::LeadingDouble(texts[0]);
-    point.y = common::LeadingDouble(texts[1]);
+    point.x = forms::TypedNumber(texts[0]).value_or(0.0);
+    point.y = forms::TypedNumber(texts[1]).value_or(0.0);
     Refresh(form, current);
 }
 

@@ -24,6 +24,10 @@ int RunPropertiesForm(Electrode& element, const PropertiesForm& spec) {
         if (spec.common)
             ShowCommonItems(*form, element, *spec.common);
         ShowFields(*form, element.vParameters, spec.fields);
+        ExpectNumbers(*form, spec.fields);
+        // The boxes the form's state chooses are checked at OK as the form then stands.
+        if (spec.checkedBoxes)
+            form->m_onCheckValues = [&spec](CxDialog& f) { return FieldsRefusal(f, spec.checkedBoxes(f)); };
         if (spec.show)
             spec.show(*form);
         run.ShowEntered(*form);

@@ -1,7 +1,5 @@
 // The run of an element's properties form: what Cancel restores and how OK texts are checked.
 
-#include <cctype>
-
 #include "common/cformat.h"
 #include "elements/electrode.h"
 #include "elements/elementform.h"
@@ -11,6 +9,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/itemkind.h"
+#include "forms/typednumber.h"
 
 namespace elementform {
 
@@ -55,57 +54,48 @@ int PropertiesRun::Cancelled() {
 }
 
 int IsNumberText(const std::string& text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const auto skipBlanks = [&] {
-        while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
-            ++i;
-    };
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(text[i])))
-            ++i;
-        return i - start;
-    };
-    skipBlanks();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t mantissa = digits();
-    if (i < n && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return 0;
-    }
-    skipBlanks();
-    return i == n ? 1 : 0;
+    return forms::TypedNumber(text).has_value() ? 1 : 0;
 }
 
 int NumberOrRefuse(CxDialog& form, int editBox, const std::string& field) {
-    const std::string text = EditText(form, editBox);
-    if (IsNumberText(text))
+    const std::string refusal = forms::NumberRefusal({field, {}}, EditText(form, editBox));
+    if (refusal.empty())
         return 1;
-    Refuse("ERROR: " + field + " must be a number (\"" + text + "\")");
+    Refuse(refusal);
     return 0;
 }
 
+namespace {
+
+std::string FieldName(const ParameterField& field, int i) {
+    return field.label ? std::string(field.label) : common::CFormat("box %d", field.editBox + i + 1);
+}
+
+}  // namespace
+
+void ExpectNumbers(CxDialog& form, std::span<const ParameterField> fields) {
+    for (const ParameterField& field : fields)
+        for (int i = 0; i < field.count; ++i)
+            form.ExpectNumber(field.editBox + i, FieldName(field, i));
+}
+
+std::string FieldsRefusal(CxDialog& form, std::span<const ParameterField> fields) {
+    for (const ParameterField& field : fields)
+        for (int i = 0; i < field.count; ++i)
+            if (form.EditBox(field.editBox + i))
+                if (std::string refusal =
+                        forms::NumberRefusal({FieldName(field, i), {}}, EditText(form, field.editBox + i));
+                    !refusal.empty())
+                    return refusal;
+    return {};
+}
+
 int FieldsHoldNumbers(CxDialog& form, std::span<const ParameterField> fields) {
-    for (const ParameterField& field : fields) {
-        for (int i = 0; i < field.count; ++i) {
-            const std::string name =
-                field.label ? std::string(field.label) : common::CFormat("box %d", field.editBox + i + 1);
-            if (form.EditBox(field.editBox + i) && !NumberOrRefuse(form, field.editBox + i, name))
-                return 0;
-        }
-    }
-    return 1;
+    const std::string refusal = FieldsRefusal(form, fields);
+    if (refusal.empty())
+        return 1;
+    Refuse(refusal);
+    return 0;
 }
 
 int PropertiesRun::EnteredNumbers(CxDialog& form, std::span<const ParameterField> fields) {

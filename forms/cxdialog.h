@@ -10,6 +10,7 @@
 
 #include "forms/cxobject.h"
 #include "forms/formtransform.h"
+#include "forms/typednumber.h"
 #include "platform/api/geometrytypes.h"
 
 class CxBitmap;
@@ -79,14 +80,18 @@ public:
     void AttachWindow(forms::FormWindow* window);
 
     // Window protocol (the widget layer calls these; they need no window themselves).
-    /// Runs the form modally through the installed form runner: 1 OK, 2 Cancel.
+    /// Runs the form modally through the installed form runner: 1 OK, 2 Cancel. An OK whose
+    /// values are refused (AcceptValues) does not end the run.
     int DoModal();
     /// Marks the form modeless and opens its window; the form deletes itself when closed.
     void ShowModeless();
-    /// Runs the OK handling unless the busy check refuses.
+    /// Runs the OK handling unless the busy check refuses, without refusing the typed values (the
+    /// owner closes the form; a modal run checks them as it ends).
     void CloseWithOK();
     /// True to refuse closing: while busy, speaks "Processing..."; otherwise stops the timer.
     bool CheckBusy();
+    /// OK: refused while busy or while the values are refused (AcceptValues); otherwise the dialog
+    /// callback, then the values are collected and the window ends.
     void OnOK();
     void OnCancel();
     /// The close box: collects values and cancels unless busy.
@@ -163,6 +168,21 @@ public:
     /// Stores x as the plots' shared cursor and switches cursor drawing on.
     void SetPlotCursor(double x);
 
+    // Numbers typed into edit boxes (forms/typednumber.h).
+    /// Makes the edit box at `position` a number field: OK refuses the values, naming `label`,
+    /// while the box holds no number or one outside `range`, and the form stays open with what was
+    /// typed. Registering a box again replaces its rule.
+    void ExpectNumber(int position, std::string label, forms::NumberRange range = {});
+    void ExpectNumber(int position, forms::NumberField field);
+    /// The first refusal of the values the items hold: the number fields in the order they were
+    /// registered, then the owner's check (m_onCheckValues); empty when the values stand.
+    std::string ValuesRefusal();
+    /// Collects the controls' values and checks them; false after showing the refusal.
+    bool AcceptValues();
+    /// What the owner refuses in the values at OK once every number field took its text (a range
+    /// that spans fields, the limits of a soil model), as the user reads it; empty when they stand.
+    std::function<std::string(CxDialog&)> m_onCheckValues;
+
     // Typed lists: items reached by their position in the list of their kind (nullptr outside it).
     CxButton* Button(int position) const;
     CxEditBox* EditBox(int position) const;
@@ -232,6 +252,8 @@ public:
 
 private:
     void ClearItems();
+    /// The OK handling after the values were taken: busy check, dialog callback, end.
+    void EndWithOK();
     /// One listing page of the print: the table and the first row of the page.
     struct ListingPage {
         CxPinax* table = nullptr;
@@ -243,6 +265,12 @@ private:
     void PlanListings(int pageWidth, int pageHeight);
     void DrawListingPage(platform::Dc& dc, const ListingPage& page);
     void ReportDamaged(const std::string& reason) const;
+
+    struct NumberBox {
+        int position;
+        forms::NumberField field;
+    };
+    std::vector<NumberBox> m_numberBoxes;
 
     std::vector<std::int16_t> m_words;
     std::vector<std::unique_ptr<CxObject>> m_items;

@@ -43,7 +43,23 @@ std::vector<CxTextBox*> TextBoxes(const CxDialog& form) {
 }  // namespace
 
 int CxDialog::DoModal() {
-    return forms::GetFormRunner().RunModal(*this);
+    std::string refused;
+    for (;;) {
+        const int answer = forms::GetFormRunner().RunModal(*this);
+        // A runner that answers without a window (a script, a test) ends the run without the OK
+        // handling: its values are checked here, and a refusal runs the form again. An answer that
+        // brings back what was just refused mends nothing: the run ends as a Cancel.
+        if (answer != 1)
+            return answer;
+        CollectValues();
+        const std::string refusal = ValuesRefusal();
+        if (refusal.empty())
+            return answer;
+        KyrMessageBox(refusal);
+        if (refusal == refused)
+            return 2;
+        refused = refusal;
+    }
 }
 
 void CxDialog::ShowModeless() {
@@ -64,6 +80,14 @@ bool CxDialog::CheckBusy() {
 }
 
 void CxDialog::OnOK() {
+    // The values are checked before the busy check stops the form's timer: a refused form goes on
+    // as it was, with what was typed.
+    if (!m_busy && !AcceptValues())
+        return;
+    EndWithOK();
+}
+
+void CxDialog::EndWithOK() {
     if (CheckBusy())
         return;
     if (m_onDialog)
@@ -87,7 +111,9 @@ void CxDialog::OnCancel() {
 }
 
 void CxDialog::CloseWithOK() {
-    OnOK();
+    // The owner closes the form (its own object going, a double click that chooses): nothing the
+    // user typed is refused here; a modal run checks the values when it ends (DoModal).
+    EndWithOK();
 }
 
 void CxDialog::OnClose() {

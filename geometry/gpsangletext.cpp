@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "common/angleunits.h"
 #include "common/cformat.h"
 #include "common/datetimetext.h"
 #include "common/messagebox.h"
+#include "common/typednumber.h"
 
 namespace {
 
@@ -66,9 +68,10 @@ GpsTextFault ReadDecimalDegrees(GpsAxis axis, const std::string& text, double& a
     const std::string trimmed = Trimmed(text);
     if (trimmed.empty())
         return GpsTextFault::None;
-    if (!StartsWithNumber(trimmed))
+    const std::optional<double> typed = common::TypedNumber(trimmed);
+    if (!StartsWithNumber(trimmed) || !typed)
         return GpsTextFault::Format;
-    const double degrees = common::LeadingDouble(trimmed);
+    const double degrees = *typed;
     angle = degrees * kRadiansPerDegree;
     return std::fabs(degrees) > Limit(axis) ? GpsTextFault::Range : GpsTextFault::None;
 }
@@ -79,6 +82,12 @@ GpsTextFault ReadLetteredDegrees(GpsAxis axis, const std::string& degreesText, s
     const DegreesText degrees = SplitDegrees(degreesText);
     if (degrees.number.empty())
         return GpsTextFault::None;
+    // Every part is a number as typed; minutes and seconds may stay empty.
+    const auto number = [](std::string_view part, bool mayBeEmpty) {
+        return (mayBeEmpty && Trimmed(part).empty()) || common::TypedNumber(part).has_value();
+    };
+    if (!number(degrees.number, false) || !number(minutes, true) || !number(seconds, true))
+        return GpsTextFault::Format;
     const double value = UnsignedDegrees(degrees, minutes, seconds);
     angle = value * kRadiansPerDegree;
     const char positive = axis == GpsAxis::Latitude ? 'N' : 'E';

@@ -2,6 +2,7 @@
 
 #include "common/cformat.h"
 #include "elements/dxf/dxfsettings.h"
+#include "forms/typednumber.h"
 #include "ground/cdxfio.h"
 
 std::function<int()> g_SaveDxfConfiguration;
@@ -20,6 +21,14 @@ DxfOptionsValues LoadDxfOptions() {
     return values;
 }
 
+std::string DxfOptionsRefusal(const DxfOptionsValues& values) {
+    const char* const labels[5] = {"X offset", "Y offset", "Z offset", "Symbol size", "Scale factor"};
+    std::vector<forms::TypedText> texts;
+    for (std::size_t i = 0; i < values.sNumbers.size(); ++i)
+        texts.push_back({{labels[i], {}}, values.sNumbers[i]});
+    return forms::FirstRefusal(texts);
+}
+
 void StoreDxfOptions(const DxfOptionsValues& values) {
     // A group without a checked button leaves its setting as it was.
     if (values.iDimensions >= 0)
@@ -32,7 +41,7 @@ void StoreDxfOptions(const DxfOptionsValues& values) {
     double* numbers[5] = {&dDxfOffsets[0], &dDxfOffsets[1], &dDxfOffsets[2], &dDxfSymbolSize,
                           &dDxfScaleFactor};
     for (std::size_t i = 0; i < values.sNumbers.size(); ++i)
-        *numbers[i] = common::LeadingDouble(values.sNumbers[i]);
+        *numbers[i] = forms::TypedNumber(values.sNumbers[i]).value_or(*numbers[i]);
     if (g_SaveDxfConfiguration)
         g_SaveDxfConfiguration();
 }

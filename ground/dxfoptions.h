@@ -16,9 +16,12 @@ struct DxfOptionsValues {
 
 /// The settings as the dialog shows them when it opens (numbers as "%.4f").
 DxfOptionsValues LoadDxfOptions();
+/// What OK refuses in the values: the first number field whose text is no number, as the user reads
+/// it; empty when they stand.
+std::string DxfOptionsRefusal(const DxfOptionsValues& values);
 /// OK of the dialog: the choices (a group without one keeps its setting) and the numbers become the
-/// settings (a text that is no number gives 0), then the configuration file is written through
-/// g_SaveDxfConfiguration.
+/// settings (a text that is no number keeps the setting), then the configuration file is written
+/// through g_SaveDxfConfiguration.
 void StoreDxfOptions(const DxfOptionsValues& values);
 
 /// Writes the configuration file at once; installed by the application (nothing is written while

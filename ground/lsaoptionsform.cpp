@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
+#include "common/wholenumbers.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -14,6 +16,7 @@
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
 #include "forms/formrunner.h"
+#include "forms/typednumber.h"
 #include "ground/clsa.h"
 #include "ground/installform.h"
 #include "ground/lsaforms.h"
@@ -54,11 +57,6 @@ void SetEdit(CxDialog& form, int position, const std::string& text) {
         box->SetText(text);
 }
 
-std::string EditText(CxDialog& form, int position) {
-    CxEditBox* box = form.EditBox(position);
-    return box ? box->GetText() : std::string();
-}
-
 void SetText(CxDialog& form, int position, const std::string& text) {
     if (CxTextBox* box = form.TextBox(position))
         box->SetTextAndRedraw(text);
@@ -92,11 +90,13 @@ void CollectOptions(CxDialog& form, CLsa& lsa) {
     p.iEquCurDist = form.GetRadioSelection(kStepKindRadios);
     if (CxButton* check = form.Button(kStrikingFactorCheck))
         p.iStrikingFactorK = check->GetCheck();
-    p.dDiscrSize = common::LeadingDouble(EditText(form, kGridStepEdit));
-    p.dSkyStepPercent = common::LeadingDouble(EditText(form, kSkyStepEdit));
-    p.dIsokerLevel = common::LeadingDouble(EditText(form, kIsokeraunicEdit));
-    p.dMinStrokeCurrent = common::LeadingDouble(EditText(form, kSmallestCrestEdit));
-    p.nCrestSteps = common::LeadingInt(EditText(form, kStepCountEdit));
+    // A text that is no number (yet) keeps the value it replaces.
+    p.dDiscrSize = forms::EditNumber(form, kGridStepEdit, p.dDiscrSize);
+    p.dSkyStepPercent = forms::EditNumber(form, kSkyStepEdit, p.dSkyStepPercent);
+    p.dIsokerLevel = forms::EditNumber(form, kIsokeraunicEdit, p.dIsokerLevel);
+    p.dMinStrokeCurrent = forms::EditNumber(form, kSmallestCrestEdit, p.dMinStrokeCurrent);
+    p.nCrestSteps =
+        common::ClampedWholeNumber(std::trunc(forms::EditNumber(form, kStepCountEdit, p.nCrestSteps)));
     p.Limit();
 }
 
@@ -197,6 +197,11 @@ int EditLsaOptions(CLsa& lsa, M139Data& model, const std::string& libraryPath) {
         return 0;
     form->m_caption = "Lightning Shielding Analysis";
     ShowParameters(*form, lsa.params);
+    form->ExpectNumber(kIsokeraunicEdit, "Isokeraunic level");
+    form->ExpectNumber(kSkyStepEdit, "Sky step");
+    form->ExpectNumber(kGridStepEdit, "Largest grid step");
+    form->ExpectNumber(kSmallestCrestEdit, "Smallest crest current");
+    form->ExpectNumber(kStepCountEdit, "Number of crest steps");
     form->SetRadioSelection(kDistributionRadios, 0);
     for (int edit : {kSmallestCrestEdit, kStepCountEdit})
         if (CxEditBox* box = form->EditBox(edit))
@@ -212,7 +217,7 @@ int EditLsaOptions(CLsa& lsa, M139Data& model, const std::string& libraryPath) {
     FillDataSetTable(*form, lsa);
     PlotCrestDistribution(*form, lsa);
     PlotStrikingDistance(*form, lsa);
-    if (forms::GetFormRunner().RunModal(*form) != 1) {
+    if (form->DoModal() != 1) {
         lsa.params = saved;
         return 0;
     }

@@ -235,6 +235,7 @@ public:
     /// TouchVoltageLimit or StepVoltageLimit of the model's settings.
     double GetSafetyVoltageLimit(int quantity) const override;
     PermissibleVoltage GetPermissibleVoltage(int quantity) const override;
+    int EditSafetyCriteria() override;
     int ComputeSingleElementResistance(Electrode& element, double& resistance) override;
     int ComputeEquivalentRadius(Electrode& element, double& radius) override;
 

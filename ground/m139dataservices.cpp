@@ -18,6 +18,7 @@
 #include "geometry/segmentgeometry.h"
 #include "ground/installform.h"
 #include "ground/m139data.h"
+#include "ground/safetycriteriaform.h"
 #include "ground/safetylimits.h"
 #include "solver/m139slvr.h"
 
@@ -275,6 +276,10 @@ PermissibleVoltage M139Data::GetPermissibleVoltage(int quantity) const {
         default:
             return {};
     }
+}
+
+int M139Data::EditSafetyCriteria() {
+    return ::EditSafetyCriteria(*this);
 }
 
 int M139Data::ComputeSingleElementResistance(Electrode& element, double& resistance) {

@@ -1,6 +1,7 @@
 #pragma once
 
 struct GroundModelData;
+struct SafetySettings;
 
 /// The tolerable touch and step voltages of a ground model's safety settings (IEEE Std 80): the
 /// body current a person of the body weight withstands for the shock duration, through the
@@ -13,6 +14,8 @@ struct SafetyVoltageLimits {
     double stepNativeSoil = 0.0;
 };
 SafetyVoltageLimits ComputeSafetyVoltageLimits(const GroundModelData& data);
+/// The same for settings over a top soil layer of `topSoilResistivity` ohm-metres.
+SafetyVoltageLimits ComputeSafetyVoltageLimits(const SafetySettings& settings, double topSoilResistivity);
 
 /// The limit the model's settings choose: the native-soil value while TV_NATIVE_SOIL (for the
 /// touch voltage) or SV_NATIVE_SOIL (for the step voltage) is on.

@@ -12,6 +12,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
+#include "forms/typednumber.h"
 #include "ground/installform.h"
 #include "ground/lsaforms.h"
 #include "ground/shieldingangle.h"
@@ -53,11 +54,14 @@ void ModeChanged(CxDialog* form, void*) {
 }
 
 void Apply(CxDialog* form, void*) {
+    if (!form->AcceptValues())
+        return;
     ShieldingForm& state = State();
     const std::array<double*, 4> angles = Angles(state.method->angles);
     for (int k = 0; k < 4; ++k)
-        if (CxEditBox* box = form->EditBox(k))
-            *angles[static_cast<std::size_t>(k)] = common::LeadingDouble(box->GetText()) * kRadiansPerDegree;
+        *angles[static_cast<std::size_t>(k)] =
+            forms::EditNumber(*form, k, *angles[static_cast<std::size_t>(k)] / kRadiansPerDegree) *
+            kRadiansPerDegree;
     std::string message;
     const std::vector<Electrode*> elements =
         state.hooks.elements ? state.hooks.elements() : std::vector<Electrode*>();
@@ -85,9 +89,13 @@ void ShowShieldingOptions(CShieldingAngle& method, ShieldingOptionsHooks hooks) 
         return;
     form->m_caption = "Shielding Angle Method";
     const std::array<double*, 4> angles = Angles(method.angles);
-    for (int k = 0; k < 4; ++k)
+    const char* const names[4] = {"Inner angle below 30 ft", "Inner angle above 150 ft",
+                                  "Outer angle below 30 ft", "Outer angle above 150 ft"};
+    for (int k = 0; k < 4; ++k) {
         if (CxEditBox* box = form->EditBox(k))
             box->SetText(common::CFormat("%.3f", *angles[static_cast<std::size_t>(k)] / kRadiansPerDegree));
+        form->ExpectNumber(k, names[k]);
+    }
     if (CxButton* apply = form->Button(kApplyButton))
         apply->m_onClick = Apply;
     form->SetRadioSelection(kModeRadios, method.angles.varyWithHeight ? 1 : 0);

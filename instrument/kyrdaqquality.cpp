@@ -21,6 +21,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxtextbox.h"
+#include "forms/typednumber.h"
 #include "ground/m139data.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/casehooks.h"
@@ -311,11 +312,16 @@ int KyrDaq::EditChannelSubstitution() {
             SetEdit(*dialog, 3 * k + 2, "");
         }
     });
+    for (int k = 0; k < kProbes; ++k) {
+        const std::string channel = g_ProbeShortNames[At(k)];
+        form.ExpectNumber(3 * k, "Calibration multiplier of channel " + channel);
+        form.ExpectNumber(3 * k + 1, "Measurement multiplier of channel " + channel);
+    }
     if (form.DoModal() != 1)
         return 0;
     for (int k = 0; k < kProbes; ++k) {
-        CHAN_SUB_CAL_MULT[At(k)] = common::LeadingDouble(EditText(form, 3 * k));
-        CHAN_SUB_MULTIPLIER[At(k)] = common::LeadingDouble(EditText(form, 3 * k + 1));
+        CHAN_SUB_CAL_MULT[At(k)] = forms::EditNumber(form, 3 * k);
+        CHAN_SUB_MULTIPLIER[At(k)] = forms::EditNumber(form, 3 * k + 1);
         const std::string label = EditText(form, 3 * k + 2);
         int source = 0;
         for (int s = 0; s < kProbes && source == 0; ++s)
@@ -335,6 +341,10 @@ void KyrDaq::ShowSlrConverter() {
     SetEdit(form, 1, common::CFormat("%.1f", SLR_CONVERTER_DATA[2]));
     SetEdit(form, 2, common::CFormat("%.1f", SLR_CONVERTER_DATA[1]));
     SetEdit(form, 3, common::CFormat("%.3f", SLR_CONVERTER_DATA[3]));
+    form.ExpectNumber(0, "Target soil resistivity");
+    form.ExpectNumber(1, "Analysis frequency");
+    form.ExpectNumber(2, "Probe spacing");
+    form.ExpectNumber(3, "Error setting");
     sSlrMessage.clear();
     MeasureSlrValues();
     FillSlrTable(form);
@@ -343,12 +353,16 @@ void KyrDaq::ShowSlrConverter() {
         FillSlrTable(*dialog);
     });
     OnClick(form, 1, [this](CxDialog* dialog, void*) {
+        if (!dialog->AcceptValues())
+            return;
         ReadSlrForm(*dialog);
         ComputeSlrSubstitution();
         FillSlrTable(*dialog);
         SetText(*dialog, 13, sSlrMessage);
     });
     OnClick(form, 0, [this](CxDialog* dialog, void*) {
+        if (!dialog->AcceptValues())
+            return;
         ReadSlrForm(*dialog);
         PlaceSlrProbes();
         SetText(*dialog, 13, sSlrMessage);
@@ -358,10 +372,11 @@ void KyrDaq::ShowSlrConverter() {
 }
 
 void KyrDaq::ReadSlrForm(CxDialog& form) {
-    SLR_CONVERTER_DATA[0] = common::LeadingDouble(EditText(form, 0));
-    SLR_CONVERTER_DATA[2] = common::LeadingDouble(EditText(form, 1));
-    SLR_CONVERTER_DATA[1] = common::LeadingDouble(EditText(form, 2));
-    SLR_CONVERTER_DATA[3] = common::LeadingDouble(EditText(form, 3));
+    // Closing takes the values too: a text that is no number keeps the value it replaced.
+    SLR_CONVERTER_DATA[0] = forms::EditNumber(form, 0, SLR_CONVERTER_DATA[0]);
+    SLR_CONVERTER_DATA[2] = forms::EditNumber(form, 1, SLR_CONVERTER_DATA[2]);
+    SLR_CONVERTER_DATA[1] = forms::EditNumber(form, 2, SLR_CONVERTER_DATA[1]);
+    SLR_CONVERTER_DATA[3] = forms::EditNumber(form, 3, SLR_CONVERTER_DATA[3]);
 }
 
 void KyrDaq::FillSlrTable(CxDialog& form) {

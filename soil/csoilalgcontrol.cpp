@@ -14,6 +14,7 @@
 #include "common/messagebox.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
+#include "forms/typednumber.h"
 #include "ground/m139data.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
@@ -129,10 +130,19 @@ void ShowFactors(CxDialog& form, const CSoil& soil, int first = 0) {
 }
 
 void ReadFactors(const CxDialog& form, CSoil& soil, int first = 0) {
-    soil.dMaxRhoFactor = soilforms::EditNumber(form, first);
-    soil.dMinRhoFactor = soilforms::EditNumber(form, first + 1);
-    soil.dMaxHeightFactor = soilforms::EditNumber(form, first + 2);
-    soil.dMinHeightFactor = soilforms::EditNumber(form, first + 3);
+    soil.dMaxRhoFactor = soilforms::EditNumber(form, first, soil.dMaxRhoFactor);
+    soil.dMinRhoFactor = soilforms::EditNumber(form, first + 1, soil.dMinRhoFactor);
+    soil.dMaxHeightFactor = soilforms::EditNumber(form, first + 2, soil.dMaxHeightFactor);
+    soil.dMinHeightFactor = soilforms::EditNumber(form, first + 3, soil.dMinHeightFactor);
+}
+
+/// The four factors from edit item `first` on and the tolerance as number fields of the form.
+void ExpectFactorNumbers(CxDialog& form, int first, int tolerance) {
+    const char* const names[] = {"Max. resistivity factor", "Min. resistivity factor", "Max. height factor",
+                                 "Min. height factor"};
+    for (int k = 0; k < 4; ++k)
+        form.ExpectNumber(first + k, names[k], forms::Above(0));
+    form.ExpectNumber(tolerance, "Convergence tolerance", forms::Above(0));
 }
 
 /// The state limit table by the method in iSoilDataCode: its set-up first unless a run is busy.
@@ -204,6 +214,7 @@ void CSoil::ShowAlgControlKyrForm() {
         return;
     ShowFactors(*form, *this);
     SetEdit(*form, kToleranceEdit, CFormat("%.3f", dSoilTolerance));
+    ExpectFactorNumbers(*form, 0, kToleranceEdit);
     if (pM139Data != nullptr) {
         MultilayerSoilControls controls;
         {
@@ -211,6 +222,7 @@ void CSoil::ShowAlgControlKyrForm() {
             controls = pM139Data->GetSoilControls();
         }
         ShowControls(*form, controls);
+        soilforms::ExpectControlNumbers(*form, kImagesEdit, kSamplesEdit, kRangeFactorEdit);
     }
     form->SetRadioSelection(kOptimiserRadios, iOptimizationMethod);
     form->SetRadioSelection(kKernelModeRadios, iSoilKernelMode);
@@ -239,12 +251,12 @@ void CSoil::ReadAlgControlKyrForm(CxDialog& form) {
         auto lock = pM139Data->LockSoilData();
         MultilayerSoilControls& c = pM139Data->GetSoilControls();
         c.iRangeSearch = soilforms::GetCheck(form, kRangeSearchButton);
-        c.nComplexImages = static_cast<int>(soilforms::EditNumber(form, kImagesEdit));
-        c.nKernelSamples = static_cast<int>(soilforms::EditNumber(form, kSamplesEdit));
-        c.dKernelRangeFactor = soilforms::EditNumber(form, kRangeFactorEdit);
+        c.nComplexImages = soilforms::EditCount(form, kImagesEdit, c.nComplexImages);
+        c.nKernelSamples = soilforms::EditCount(form, kSamplesEdit, c.nKernelSamples);
+        c.dKernelRangeFactor = soilforms::EditNumber(form, kRangeFactorEdit, c.dKernelRangeFactor);
     }
     iSoilDiagnostics = soilforms::GetCheck(form, kDiagnosticsButton);
-    dSoilTolerance = soilforms::EditNumber(form, kToleranceEdit);
+    dSoilTolerance = soilforms::EditNumber(form, kToleranceEdit, dSoilTolerance);
     ReadFactors(form, *this);
     iOptimizationMethod = std::max(0, form.GetRadioSelection(kOptimiserRadios));
     iSoilKernelMode = std::max(0, form.GetRadioSelection(kKernelModeRadios));
@@ -263,6 +275,7 @@ void CSoil::ShowAlgControlForm() {
         return;
     ShowFactors(*form, *this);
     SetEdit(*form, kMethodToleranceEdit, CFormat("%.3f", dSoilTolerance));
+    ExpectFactorNumbers(*form, 0, kMethodToleranceEdit);
     form->SetRadioSelection(kMethodOptimiserRadios, iOptimizationMethod);
     form->SetRadioSelection(kMethodKernelModeRadios, iSoilKernelMode);
     if (CxButton* refresh = form->Button(kMethodRefreshButton))
@@ -294,7 +307,7 @@ void CSoil::ShowAlgControlForm() {
 
 void CSoil::ReadAlgControlForm(CxDialog& form) {
     ReadFactors(form, *this);
-    dSoilTolerance = soilforms::EditNumber(form, kMethodToleranceEdit);
+    dSoilTolerance = soilforms::EditNumber(form, kMethodToleranceEdit, dSoilTolerance);
     iOptimizationMethod = std::max(0, form.GetRadioSelection(kMethodOptimiserRadios));
     iSoilKernelMode = std::max(0, form.GetRadioSelection(kMethodKernelModeRadios));
 }
@@ -314,6 +327,18 @@ void CSoil::ShowAlgControlDevForm() {
         SetEdit(*form, kDevFirstTestRhoEdit + i, CFormat("%.4f", layer.dResistivity));
         if (i < kDevTestLayers - 1)
             SetEdit(*form, kDevFirstTestHeightEdit + i, CFormat("%.4f", layer.dThickness * u));
+    }
+    ExpectFactorNumbers(*form, kDevFirstFactorEdit, kDevToleranceEdit);
+    form->ExpectNumber(kDevNoiseEdit, "Synthetic data noise", forms::AtLeast(0));
+    // The test model may have fewer layers than the form shows: their boxes stay empty.
+    for (int i = 0; i < kDevTestLayers; ++i) {
+        form->ExpectNumber(
+            kDevFirstTestRhoEdit + i,
+            forms::NumberField{CFormat("Resistivity of test layer %d", i + 1), forms::Above(0), true});
+        if (i < kDevTestLayers - 1)
+            form->ExpectNumber(
+                kDevFirstTestHeightEdit + i,
+                forms::NumberField{CFormat("Thickness of test layer %d", i + 1), forms::Above(0), true});
     }
     form->SetRadioSelection(kDevOptimiserRadios, iOptimizationMethod);
     form->SetRadioSelection(kDevStoredModelRadios, iUseStoredModel != 0 ? 1 : 0);
@@ -361,15 +386,17 @@ void CSoil::ReadAlgControlDevForm(CxDialog& form) {
     nSyntheticLayers = std::max(0, form.GetRadioSelection(kDevSyntheticLayerRadios)) + 1;
     iSoilDiagnostics = soilforms::GetCheck(form, kDevDiagnosticsCheck);
     ReadFactors(form, *this, kDevFirstFactorEdit);
-    dSoilTolerance = soilforms::EditNumber(form, kDevToleranceEdit);
-    dSyntheticNoise = soilforms::EditNumber(form, kDevNoiseEdit);
+    dSoilTolerance = soilforms::EditNumber(form, kDevToleranceEdit, dSoilTolerance);
+    dSyntheticNoise = soilforms::EditNumber(form, kDevNoiseEdit, dSyntheticNoise);
     const double u = soilforms::LengthUnitFactor();
     vTestLayers.resize(kDevTestLayers);
     for (int i = 0; i < kDevTestLayers; ++i) {
         SoilLayer& layer = vTestLayers[static_cast<std::size_t>(i)];
-        layer.dResistivity = soilforms::EditNumber(form, kDevFirstTestRhoEdit + i);
+        layer.dResistivity = soilforms::EditNumber(form, kDevFirstTestRhoEdit + i, layer.dResistivity);
         layer.dThickness =
-            i < kDevTestLayers - 1 ? soilforms::EditNumber(form, kDevFirstTestHeightEdit + i) / u : 0.0;
+            i < kDevTestLayers - 1
+                ? soilforms::EditNumber(form, kDevFirstTestHeightEdit + i, layer.dThickness * u) / u
+                : 0.0;
     }
     if (pM139Data == nullptr)
         return;

@@ -138,6 +138,7 @@ void CSoil::ShowKernelPlotForm() {
     SetEdit(*form, kImagesEdit, CFormat("%d", controls.nComplexImages));
     SetEdit(*form, kSamplesEdit, CFormat("%d", controls.nKernelSamples));
     SetEdit(*form, kRangeFactorEdit, CFormat("%.3f", controls.dKernelRangeFactor));
+    soilforms::ExpectControlNumbers(*form, kImagesEdit, kSamplesEdit, kRangeFactorEdit);
     if (CxButton* recompute = form->Button(kRecomputeButton))
         recompute->m_onClick = [](CxDialog* f, void* o) {
             CSoil& soil = Owner(o);
@@ -168,9 +169,9 @@ void CSoil::ReadKernelPlotControls(CxDialog& form) {
     auto lock = pM139Data->LockSoilData();
     MultilayerSoilControls& c = pM139Data->GetSoilControls();
     c.iRangeSearch = soilforms::GetCheck(form, kRangeSearchCheck);
-    c.nComplexImages = static_cast<int>(soilforms::EditNumber(form, kImagesEdit));
-    c.nKernelSamples = static_cast<int>(soilforms::EditNumber(form, kSamplesEdit));
-    c.dKernelRangeFactor = soilforms::EditNumber(form, kRangeFactorEdit);
+    c.nComplexImages = soilforms::EditCount(form, kImagesEdit, c.nComplexImages);
+    c.nKernelSamples = soilforms::EditCount(form, kSamplesEdit, c.nKernelSamples);
+    c.dKernelRangeFactor = soilforms::EditNumber(form, kRangeFactorEdit, c.dKernelRangeFactor);
 }
 
 void CSoil::PlotKernelFunctions() {

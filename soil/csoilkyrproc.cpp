@@ -25,6 +25,7 @@
 #include "forms/cxeditbox.h"
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
+#include "forms/typednumber.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
 #include "soil/soilstatustext.h"
@@ -229,6 +230,7 @@ void CSoil::ShowKyrProcForm() {
     SetClick(*form, kAlgorithmButton, OnAlgorithmControls);
 
     soilforms::SetEdit(*form, kFrequencyEdit, CFormat("%.2f", dAnalysisFrequency));
+    form->ExpectNumber(kFrequencyEdit, "Frequency", forms::Above(0));
     SetText(*form, 0, sSoilCaseNames);
     SetText(*form, 1, sSoilSite);
     SetText(*form, 2, sSoilDate);
@@ -288,7 +290,7 @@ void CSoil::FillKyrMeasurementTable(CxDialog& form) {
 
 void CSoil::ReadKyrProcForm(CxDialog& form) {
     iInducedVoltageCorrection = soilforms::GetCheck(form, kLeadCorrectionButton);
-    dAnalysisFrequency = soilforms::EditNumber(form, kFrequencyEdit);
+    dAnalysisFrequency = soilforms::EditNumber(form, kFrequencyEdit, dAnalysisFrequency);
     nSoilLayers = std::max(0, form.GetRadioSelection(kLayerRadios)) + 2;
     StoreSoilMeasurements();
 }

@@ -23,12 +23,14 @@
 #include "forms/cxpinax.h"
 #include "forms/cxplot.h"
 #include "forms/formwindow.h"
+#include "forms/typednumber.h"
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
 #include "soil/soiltrialmodel.h"
 #include "solver/m139slvr.h"
+#include "solver/soillayer.h"
 
 namespace {
 
@@ -117,6 +119,43 @@ MultilayerSoilControls CaseControls(const CSoil& soil) {
         return {};
     auto lock = soil.pM139Data->LockSoilData();
     return soil.pM139Data->GetSoilControls();
+}
+
+/// The layers the soil-layer form holds, top first, thicknesses in metres; a box without a number
+/// gives 0, an empty permittivity the usual 10.
+std::vector<SoilLayer> LayersOfForm(const CxDialog& form) {
+    const double u = soilforms::LengthUnitFactor();
+    const int count = std::max(0, form.GetRadioSelection(kLayerCountRadios)) + 1;
+    std::vector<SoilLayer> layers(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SoilLayer& layer = layers[static_cast<std::size_t>(i)];
+        layer.dResistivity = soilforms::EditNumber(form, kFirstRhoEdit + i);
+        layer.dPermittivity =
+            soilforms::EditNumber(form, kFirstPermittivityEdit + i, SoilLayer{}.dPermittivity);
+        layer.dThickness = i + 1 < count ? soilforms::EditNumber(form, kFirstHeightEdit + i) / u : 0.0;
+    }
+    return layers;
+}
+
+/// The layers' boxes and the image controls as number fields of the soil-layer form; OK then
+/// holds the layers to the limits the layered-soil formulas are valid for, as the soil's check
+/// does, so that no layer of -400 ohm-m reaches the case.
+void ExpectLayerNumbers(CxDialog& form) {
+    for (int i = 0; i < kMaxLayers; ++i) {
+        form.ExpectNumber(kFirstRhoEdit + i, CFormat("Resistivity of layer %d", i + 1));
+        // A layer added in the form has no permittivity yet: left empty it takes the usual one.
+        form.ExpectNumber(
+            kFirstPermittivityEdit + i,
+            forms::NumberField{CFormat("Permittivity of layer %d", i + 1), forms::AtLeast(1.0), true});
+        if (i + 1 < kMaxLayers)
+            form.ExpectNumber(kFirstHeightEdit + i, CFormat("Thickness of layer %d", i + 1));
+    }
+    soilforms::ExpectControlNumbers(form, kImagesEdit, kSamplesEdit, kRangeFactorEdit);
+    form.m_onCheckValues = [](CxDialog& f) {
+        std::string reason;
+        CheckSoilLayerLimits(LayersOfForm(f), &reason);
+        return reason;
+    };
 }
 
 void ShowControls(CxDialog& form, const MultilayerSoilControls& c, const char* rangeFormat) {
@@ -227,6 +266,7 @@ void CSoil::ShowParametersForm() {
             radio->m_onClick = ShowLayerCountItems;
     soilforms::SetCheck(*form, kDiagnosticsCheck, iSoilDiagnostics);
     ShowControls(*form, CaseControls(*this), "%.6f");
+    ExpectLayerNumbers(*form);
     form->ShowGroup(kMessageGroup, 0);
     form->ShowGroup(kWarningGroup, 0);
     for (int g = 2; g <= kMaxLayers; ++g)
@@ -300,15 +340,7 @@ void CSoil::ShowParametersForm() {
 }
 
 void CSoil::ReadParametersForm(CxDialog& form) {
-    const double u = soilforms::LengthUnitFactor();
-    const int layers = std::max(0, form.GetRadioSelection(kLayerCountRadios)) + 1;
-    vSoilLayers.resize(static_cast<std::size_t>(layers));
-    for (int i = 0; i < layers; ++i) {
-        SoilLayer& layer = vSoilLayers[static_cast<std::size_t>(i)];
-        layer.dResistivity = soilforms::EditNumber(form, kFirstRhoEdit + i);
-        layer.dPermittivity = soilforms::EditNumber(form, kFirstPermittivityEdit + i);
-        layer.dThickness = i + 1 < layers ? soilforms::EditNumber(form, kFirstHeightEdit + i) / u : 0.0;
-    }
+    vSoilLayers = LayersOfForm(form);
     iSoilDiagnostics = soilforms::GetCheck(form, kDiagnosticsCheck);
     if (pM139Data == nullptr)
         return;
@@ -316,9 +348,9 @@ void CSoil::ReadParametersForm(CxDialog& form) {
     auto lock = pM139Data->LockSoilData();
     MultilayerSoilControls& c = pM139Data->GetSoilControls();
     c.iRangeSearch = soilforms::GetCheck(form, kRangeSearchCheck);
-    c.nComplexImages = static_cast<int>(soilforms::EditNumber(form, kImagesEdit));
-    c.nKernelSamples = static_cast<int>(soilforms::EditNumber(form, kSamplesEdit));
-    c.dKernelRangeFactor = soilforms::EditNumber(form, kRangeFactorEdit);
+    c.nComplexImages = soilforms::EditCount(form, kImagesEdit, c.nComplexImages);
+    c.nKernelSamples = soilforms::EditCount(form, kSamplesEdit, c.nKernelSamples);
+    c.dKernelRangeFactor = soilforms::EditNumber(form, kRangeFactorEdit, c.dKernelRangeFactor);
 }
 
 void CSoil::CheckImageErrors(CxDialog& form) {

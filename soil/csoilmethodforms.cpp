@@ -26,6 +26,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxedittable.h"
 #include "forms/cxplot.h"
+#include "forms/typednumber.h"
 #include "soil/csoil.h"
 #include "soil/soilformitems.h"
 #include "soil/soilstatustext.h"
@@ -271,25 +272,27 @@ int MeasurementCount(const CSoil& soil) {
 struct Column {
     std::function<double(const CSoilMeasurement&)> get;
     std::function<void(CSoilMeasurement&, double)> set;
+    /// The column's name in refusals.
+    const char* name;
 };
 
 std::vector<Column> Columns(Method method) {
     const double u = LengthFactor();
     const double in = InchFactor();
     const Column ohms{[](const CSoilMeasurement& m) { return m.dRawOhms; },
-                      [](CSoilMeasurement& m, double v) { m.dRawOhms = v; }};
+                      [](CSoilMeasurement& m, double v) { m.dRawOhms = v; }, "resistance"};
     const Column rho{[](const CSoilMeasurement& m) { return m.dRawRho; },
-                     [](CSoilMeasurement& m, double v) { m.dRawRho = v; }};
+                     [](CSoilMeasurement& m, double v) { m.dRawRho = v; }, "resistivity"};
     const Column spacing{[u](const CSoilMeasurement& m) { return m.dSpacing * u; },
-                         [u](CSoilMeasurement& m, double v) { m.dSpacing = v / u; }};
+                         [u](CSoilMeasurement& m, double v) { m.dSpacing = v / u; }, "spacing"};
     const Column probeLength{[in](const CSoilMeasurement& m) { return m.dLength * in; },
-                             [in](CSoilMeasurement& m, double v) { m.dLength = v / in; }};
+                             [in](CSoilMeasurement& m, double v) { m.dLength = v / in; }, "probe length"};
     switch (method) {
         case Method::Wenner:
             return {spacing, probeLength, ohms, rho};
         case Method::Schlumberger:
             return {{[u](const CSoilMeasurement& m) { return m.dCurrentSpacing * u; },
-                     [u](CSoilMeasurement& m, double v) { m.dCurrentSpacing = v / u; }},
+                     [u](CSoilMeasurement& m, double v) { m.dCurrentSpacing = v / u; }, "current spacing"},
                     spacing,
                     probeLength,
                     ohms,
@@ -298,9 +301,29 @@ std::vector<Column> Columns(Method method) {
             break;
     }
     return {{[u](const CSoilMeasurement& m) { return m.dLength * u; },
-             [u](CSoilMeasurement& m, double v) { m.dLength = v / u; }},
+             [u](CSoilMeasurement& m, double v) { m.dLength = v / u; }, "rod length"},
             ohms,
             rho};
+}
+
+/// The first cell of a measurement row (one whose first cell is filled) that holds no typed
+/// number, as a refusal; empty when every such cell holds one.
+std::string TableRefusal(const CxDialog& form, Method method) {
+    const CxEditTable* table = form.EditTable(0);
+    if (table == nullptr)
+        return {};
+    const std::vector<Column> columns = Columns(method);
+    for (int r = 0; r < table->m_rows; ++r) {
+        if (table->GetCell(r, 0).empty())
+            continue;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const forms::NumberField field{CFormat("Row %d, %s", r + 1, columns[c].name), {}};
+            if (std::string refusal = forms::NumberRefusal(field, table->GetCell(r, static_cast<int>(c)));
+                !refusal.empty())
+                return refusal;
+        }
+    }
+    return {};
 }
 
 // ---- Arrangement edits and unit labels ----
@@ -311,6 +334,8 @@ struct EditField {
     double* value;
     double factor;
     const char* format;
+    /// The field's name in refusals.
+    const char* label;
 };
 
 std::vector<EditField> EditFields(Method method, CSoil& soil) {
@@ -318,32 +343,33 @@ std::vector<EditField> EditFields(Method method, CSoil& soil) {
     const double in = InchFactor();
     switch (method) {
         case Method::Wenner:
-            return {{0, &soil.dProbeDiameter, in, "%.3f"},
-                    {1, &soil.dProbeLength, in, "%.3f"},
-                    {2, &soil.dAnalysisFrequency, 1.0, "%.2f"},
-                    {3, &soil.dLeadSeparation, u, "%.2f"}};
+            return {{0, &soil.dProbeDiameter, in, "%.3f", "Probe diameter"},
+                    {1, &soil.dProbeLength, in, "%.3f", "Probe length"},
+                    {2, &soil.dAnalysisFrequency, 1.0, "%.2f", "Frequency"},
+                    {3, &soil.dLeadSeparation, u, "%.2f", "Lead separation"}};
         case Method::Schlumberger:
-            return {{0, &soil.dProbeDiameter, English() ? in : kMillimetresPerMetre, "%.3f"},
-                    {1, &soil.dProbeLength, in, English() ? "%.2f" : "%.3f"},
-                    {2, &soil.dAnalysisFrequency, 1.0, "%.2f"},
-                    {3, &soil.dLeadSeparation, u, "%.2f"}};
+            return {
+                {0, &soil.dProbeDiameter, English() ? in : kMillimetresPerMetre, "%.3f", "Probe diameter"},
+                {1, &soil.dProbeLength, in, English() ? "%.2f" : "%.3f", "Probe length"},
+                {2, &soil.dAnalysisFrequency, 1.0, "%.2f", "Frequency"},
+                {3, &soil.dLeadSeparation, u, "%.2f", "Lead separation"}};
         case Method::DrivenRod:
             break;
     }
     // Rod, voltage probe and current return: x, y, length, diameter.
-    return {{0, &soil.dAnalysisFrequency, 1.0, "%.2f"},
-            {1, &soil.dLeadSeparation, u, "%.2f"},
-            {2, &soil.dDrivenRod[0], u, "%.3f"},
-            {3, &soil.dDrivenRod[1], u, "%.3f"},
-            {4, &soil.dDrivenRod[3], in, "%.3f"},
-            {5, &soil.dDrivenVoltageProbe[0], u, "%.3f"},
-            {6, &soil.dDrivenVoltageProbe[1], u, "%.3f"},
-            {7, &soil.dDrivenVoltageProbe[3], in, "%.3f"},
-            {8, &soil.dDrivenVoltageProbe[2], in, "%.3f"},
-            {9, &soil.dDrivenCurrentReturn[0], u, "%.3f"},
-            {10, &soil.dDrivenCurrentReturn[1], u, "%.3f"},
-            {11, &soil.dDrivenCurrentReturn[3], in, "%.3f"},
-            {12, &soil.dDrivenCurrentReturn[2], in, "%.3f"}};
+    return {{0, &soil.dAnalysisFrequency, 1.0, "%.2f", "Frequency"},
+            {1, &soil.dLeadSeparation, u, "%.2f", "Lead separation"},
+            {2, &soil.dDrivenRod[0], u, "%.3f", "Rod x"},
+            {3, &soil.dDrivenRod[1], u, "%.3f", "Rod y"},
+            {4, &soil.dDrivenRod[3], in, "%.3f", "Rod diameter"},
+            {5, &soil.dDrivenVoltageProbe[0], u, "%.3f", "Voltage probe x"},
+            {6, &soil.dDrivenVoltageProbe[1], u, "%.3f", "Voltage probe y"},
+            {7, &soil.dDrivenVoltageProbe[3], in, "%.3f", "Voltage probe diameter"},
+            {8, &soil.dDrivenVoltageProbe[2], in, "%.3f", "Voltage probe length"},
+            {9, &soil.dDrivenCurrentReturn[0], u, "%.3f", "Current return x"},
+            {10, &soil.dDrivenCurrentReturn[1], u, "%.3f", "Current return y"},
+            {11, &soil.dDrivenCurrentReturn[3], in, "%.3f", "Current return diameter"},
+            {12, &soil.dDrivenCurrentReturn[2], in, "%.3f", "Current return length"}};
 }
 
 void ShowUnitLabels(CxDialog& form, Method method) {
@@ -380,8 +406,11 @@ void ShowUnitLabels(CxDialog& form, Method method) {
 }
 
 void FillEdits(CxDialog& form, Method method, CSoil& soil) {
-    for (const EditField& f : EditFields(method, soil))
+    for (const EditField& f : EditFields(method, soil)) {
         SetEdit(form, f.position, CFormat(f.format, *f.value * f.factor));
+        form.ExpectNumber(f.position, f.label);
+    }
+    form.m_onCheckValues = [method](CxDialog& f) { return TableRefusal(f, method); };
 }
 
 void SetRadio(CxDialog& form, std::span<const int> radios, int k) {
@@ -599,7 +628,7 @@ void ReadMethodForm(CSoil& soil, CxDialog& form) {
         return;
     const MethodForm& d = FormOf(soil, &form);
     for (const EditField& f : EditFields(d.method, soil))
-        *f.value = soilforms::EditNumber(form, f.position) / f.factor;
+        *f.value = soilforms::EditNumber(form, f.position, *f.value * f.factor) / f.factor;
     soil.iInducedVoltageCorrection = std::max(0, form.GetRadioSelection(d.inducedRadios));
     soil.nSoilLayers = 2 + std::max(0, form.GetRadioSelection(d.layerRadios));
     soil.iFormPlotMode = std::max(0, form.GetRadioSelection(d.plotRadios));
@@ -622,7 +651,8 @@ void ReadMethodForm(CSoil& soil, CxDialog& form) {
                 const std::size_t k = static_cast<std::size_t>(r) * columns.size() + c;
                 const bool unchanged =
                     k < soil.vMethodTableCells.size() && soil.vMethodTableCells[k].first == text;
-                columns[c].set(m, unchanged ? soil.vMethodTableCells[k].second : common::LeadingDouble(text));
+                columns[c].set(
+                    m, unchanged ? soil.vMethodTableCells[k].second : forms::TypedNumber(text).value_or(0.0));
             }
             const std::size_t row = static_cast<std::size_t>(r);
             m.iExcluded = row < table->m_rowFlags.size() && table->m_rowFlags[row] != 0 ? 1 : 0;
@@ -638,10 +668,15 @@ void ReadMethodForm(CSoil& soil, CxDialog& form) {
 }
 
 /// Refuses a change of the measurements while a run is busy ("Computations In Progress...");
-/// otherwise reads the form back first.
+/// otherwise reads the form back first, after refusing a text that is no number.
 bool ReadyToChange(CSoil& soil, CxDialog& form) {
     if (Busy(soil)) {
         KyrMessageBox(soilforms::kBusyMessage);
+        return false;
+    }
+    // A change works on what the form holds: a text that is no number is refused first.
+    if (const std::string refusal = form.ValuesRefusal(); !refusal.empty()) {
+        KyrMessageBox(refusal);
         return false;
     }
     ReadMethodForm(soil, form);

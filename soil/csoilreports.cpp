@@ -142,7 +142,7 @@ void AttachConfidenceEdit(CxDialog& form, CSoil& soil, int editPosition, void (C
     edit->SetText(CFormat("%.1f", soil.dReportConfidence));
     edit->m_onChange = [editPosition, update](CxDialog* f, void* owner) {
         CSoil& s = Owner(owner);
-        s.dReportConfidence = soilforms::EditNumber(*f, editPosition);
+        s.dReportConfidence = soilforms::EditNumber(*f, editPosition, s.dReportConfidence);
         (s.*update)(*f);
     };
 }

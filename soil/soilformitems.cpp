@@ -7,11 +7,13 @@
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/programname.h"
+#include "common/wholenumbers.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
+#include "forms/typednumber.h"
 #include "ground/installform.h"
 #include "ground/m139data.h"
 #include "platform/api/dc.h"
@@ -19,6 +21,7 @@
 #include "platform/api/services.h"
 #include "soil/csoil.h"
 #include "soil/soiltrialmodel.h"
+#include "solver/multilayersoilcontrols.h"
 
 namespace soilforms {
 
@@ -54,9 +57,24 @@ std::string GetText(const CxDialog& form, int position) {
     return box != nullptr ? box->m_text : std::string();
 }
 
-double EditNumber(const CxDialog& form, int position) {
+double EditNumber(const CxDialog& form, int position, double otherwise) {
+    return forms::EditNumber(form, position, otherwise);
+}
+
+int EditCount(const CxDialog& form, int position, int otherwise) {
     CxEditBox* box = form.EditBox(position);
-    return box != nullptr ? common::LeadingDouble(box->GetText()) : 0.0;
+    const auto typed = box != nullptr ? forms::TypedNumber(box->GetText()) : std::nullopt;
+    return typed ? common::TruncatedWholeNumber(*typed) : otherwise;
+}
+
+void ExpectControlNumbers(CxDialog& form, int images, int samples, int range) {
+    using C = MultilayerSoilControls;
+    form.ExpectNumber(images, "Number of complex images",
+                      forms::WholeBetween(C::kFewestImages, C::kMostImages));
+    form.ExpectNumber(samples, "Number of kernel samples",
+                      forms::WholeBetween(C::kFewestSamples, C::kMostSamples));
+    form.ExpectNumber(range, "Kernel range factor",
+                      forms::Between(C::kSmallestRangeFactor, C::kLargestRangeFactor));
 }
 
 void SetEdit(CxDialog& form, int position, const std::string& text) {

@@ -35,8 +35,14 @@ bool RefuseWhileBusy(const CSoil& soil);
 void SetText(CxDialog& form, int position, const std::string& text);
 /// The text of text item `position`, empty when there is none.
 std::string GetText(const CxDialog& form, int position);
-/// The text of edit item `position` read as a number ('.' decimal point; 0 when it is none).
-double EditNumber(const CxDialog& form, int position);
+/// The number edit item `position` holds as typed (forms::TypedNumber); `otherwise` when it holds
+/// none (a Cancel that reads the form keeps the value it had).
+double EditNumber(const CxDialog& form, int position, double otherwise = 0.0);
+/// The whole part of the number edit item `position` holds; `otherwise` when it holds none.
+int EditCount(const CxDialog& form, int position, int otherwise);
+/// The complex-image controls in edit items `images`, `samples` and `range` as number fields of
+/// the form, held to the ranges the images are fitted in.
+void ExpectControlNumbers(CxDialog& form, int images, int samples, int range);
 void SetEdit(CxDialog& form, int position, const std::string& text);
 /// Checks or clears button `position`.
 void SetCheck(CxDialog& form, int position, int checked);

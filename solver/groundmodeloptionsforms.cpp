@@ -12,9 +12,11 @@
 #include "common/messagebox.h"
 #include "common/pathresolver.h"
 #include "common/programname.h"
+#include "common/wholenumbers.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/typednumber.h"
 #include "solver/groundmodeloptions.h"
 #include "solver/m139slvr.h"
 #include "solver/solverglobals.h"
@@ -52,15 +54,13 @@ void SetEdit(CxDialog& form, int position, const std::string& text) {
         edit->SetText(text);
 }
 
-/// The edit's text as a number written with '.'; text that is not a number gives 0.
+/// The edit's number as typed (the form's OK has refused every text that is none).
 double EditDouble(CxDialog& form, int position) {
-    CxEditBox* edit = form.EditBox(position);
-    return edit != nullptr ? common::LeadingDouble(edit->GetText()) : 0.0;
+    return forms::EditNumber(form, position);
 }
 
 int EditInt(CxDialog& form, int position) {
-    CxEditBox* edit = form.EditBox(position);
-    return edit != nullptr ? common::LeadingInt(edit->GetText()) : 0;
+    return common::TruncatedWholeNumber(forms::EditNumber(form, position));
 }
 
 void SetCheck(CxDialog& form, int position, int value) {
@@ -117,6 +117,8 @@ void EditGroundModelOptions(GroundModelOptions& options, SolverHostRecord* host)
     SetCheck(*form, 4, options.iEquivalentMode);
     SetEdit(*form, 1, common::CFormat("%.1f", options.dFarFieldDistance));
     SetEdit(*form, 0, common::CFormat("%.4f", options.dDiscrMinLength));
+    form->ExpectNumber(1, "Far field distance");
+    form->ExpectNumber(0, "Minimum segment length");
     if (form->DoModal() != kOk)
         return;
     ReadRadio(*form, {0, 1, 2, 3}, host->iGroundModel);
@@ -157,6 +159,12 @@ int GroundModelAnalysisOptionDialog(GroundModelOptions& options, SolverHostRecor
     SetEdit(*form, 3, common::CFormat("%d", options.nMinSegments));
     SetEdit(*form, 4, common::CFormat("%d", options.nMaxSegments));
     SetEdit(*form, 5, common::CFormat("%.1f", options.dFarFieldDistance));
+    form->ExpectNumber(0, "Minimum segment length");
+    form->ExpectNumber(1, "Segmentation factor");
+    form->ExpectNumber(2, "Maximum segment length");
+    form->ExpectNumber(3, "Minimum number of segments");
+    form->ExpectNumber(4, "Maximum number of segments");
+    form->ExpectNumber(5, "Far field distance");
     if (form->DoModal() != kOk)
         return 0;
     if (host != nullptr) {

@@ -15,13 +15,13 @@ int MultilayerSoilControls::CheckComplexImageParameters() {
     const MultilayerSoilControls defaults;
     std::string text = "Invalid Complex Image Parameters\r\n\r\n";
     bool reset = false;
-    if (nComplexImages < 4 || nComplexImages > 12) {
+    if (nComplexImages < kFewestImages || nComplexImages > kMostImages) {
         nComplexImages = defaults.nComplexImages;
         text +=
             "Number of Complex Images is Outside Permissible Range\r\nPermissible Range is 4 to 12\r\n\r\n";
         reset = true;
     }
-    if (nKernelSamples < 100 || nKernelSamples > 10000) {
+    if (nKernelSamples < kFewestSamples || nKernelSamples > kMostSamples) {
         nKernelSamples = defaults.nKernelSamples;
         text +=
             "Number of Kernel Samples is Outside Permissible Range\r\nPermissible Range is 100 to "
@@ -29,7 +29,7 @@ int MultilayerSoilControls::CheckComplexImageParameters() {
         reset = true;
     }
     // Written so that a range factor that is not a number is reset too.
-    if (!(dKernelRangeFactor >= 0.5 && dKernelRangeFactor <= 20.0)) {
+    if (!(dKernelRangeFactor >= kSmallestRangeFactor && dKernelRangeFactor <= kLargestRangeFactor)) {
         dKernelRangeFactor = defaults.dKernelRangeFactor;
         text += "Kernel Range Factor is Outside Permissible Range\r\nPermissible Range is 0.5 to 20\r\n\r\n";
         reset = true;

@@ -3,6 +3,14 @@
 /// The ground model's controls of the multilayer soil (complex images and soil interpretation), in
 /// the order the ground-system file keeps them, with the program's defaults.
 struct MultilayerSoilControls {
+    /// The permissible ranges of the three complex-image controls.
+    static constexpr int kFewestImages = 4;
+    static constexpr int kMostImages = 12;
+    static constexpr int kFewestSamples = 100;
+    static constexpr int kMostSamples = 10000;
+    static constexpr double kSmallestRangeFactor = 0.5;
+    static constexpr double kLargestRangeFactor = 20.0;
+
     int nComplexImages = 8;           ///< images kept per kernel component; permissible 4 to 12
     int nKernelSamples = 200;         ///< samples of each kernel; permissible 100 to 10000
     double dKernelRangeFactor = 3.0;  ///< largest sampled wavenumber per inverse layer thickness; 0.5 to 20

@@ -15,6 +15,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
 #include "forms/formrunner.h"
+#include "forms/typednumber.h"
 #include "ground/m139data.h"
 #include "ground/safetylimits.h"
 #include "platform/api/colordialogs.h"
@@ -70,8 +71,9 @@ void PickColour(CxDialog& form, SurfaceColorsSession& s, int k) {
 void VoltagesEdited(CxDialog& form, SurfaceColorsSession& s) {
     if (s.writingEdits)
         return;
-    s.model.dSurfaceVoltages[0] = elementform::EditNumber(form, kLowerVoltageBox);
-    s.model.dSurfaceVoltages[1] = elementform::EditNumber(form, kUpperVoltageBox);
+    // A half-typed number keeps the band where it was.
+    s.model.dSurfaceVoltages[0] = forms::EditNumber(form, kLowerVoltageBox, s.model.dSurfaceVoltages[0]);
+    s.model.dSurfaceVoltages[1] = forms::EditNumber(form, kUpperVoltageBox, s.model.dSurfaceVoltages[1]);
     s.view.RepaintForLayers();
 }
 
@@ -148,13 +150,15 @@ void M139OglView::SurfaceColorsForm() {
         elementform::SetTextBox(*form, kLowestText, common::CFormat("%.1f V", lowest));
     }
     form->SetRadioSelection({kOneColourRadio, kBandsRadio}, m_model->iEnableSurfaceColors != 0 ? 1 : 0);
+    form->ExpectNumber(kUpperVoltageBox, "Upper voltage");
+    form->ExpectNumber(kLowerVoltageBox, "Lower voltage");
     InstallCallbacks(*form);
     ShowColours(*form, *m_model);
 
     const int enabled = m_model->iEnableSurfaceColors;
     const auto colours = m_model->surfaceColors;
     const auto voltages = m_model->dSurfaceVoltages;
-    if (forms::GetFormRunner().RunModal(*form) == 1) {
+    if (form->DoModal() == 1) {
         m_model->bModified = 1;
         m_host.SetModified();
     } else {

@@ -158,6 +158,7 @@ const std::map<int, IconChoice>& Icons() {
         {kPlotConductorVoltage, {"network-wired", nullptr}},
         {kUpdatePlots, {"system-run", nullptr}},
         {kStopPlotUpdate, {"process-stop", nullptr}},
+        {kPlotSafetyCriteria, {"dialog-warning", nullptr}},
         // The 3-D view.
         {kCopyDrawing, {"image-x-generic", nullptr}},
         {kView3dLightParameters, {"display-brightness-symbolic", nullptr}},

@@ -6,6 +6,8 @@
 #include "common/cformat.h"
 #include "common/folders.h"
 #include "common/pathnames.h"
+#include "common/wholenumbers.h"
+#include "forms/ui/numberedits.h"
 #include "platform/api/filedialogs.h"
 #include "platform/api/services.h"
 #include "platform/impl/qttext.h"
@@ -89,6 +91,10 @@ void CAutoReportDlg::OnBrowseOutput() {
 }
 
 void CAutoReportDlg::accept() {
+    if (!forms::ui::TakeNumbers({{m_ui->ctl1086, {"First figure #", {}}},
+                                 {m_ui->ctl1075, {"Latitude", {}}},
+                                 {m_ui->ctl1076, {"Longitude", {}}}}))
+        return;
     SetUserDataDir(InputFolder());
     g_AutoReport.options.file = OutputFile();
     // A group without a checked button keeps its default.
@@ -97,9 +103,10 @@ void CAutoReportDlg::accept() {
     g_AutoReport.options.report.description = m_ui->ctl1325->isChecked() ? 0 : 1;
     g_AutoReport.options.report.appendix = platform::FromQString(m_ui->ctl1007->text());
     g_AutoReport.options.report.firstFigure =
-        common::LeadingInt(platform::FromQString(m_ui->ctl1086->text()));
-    g_AutoReport.options.report.latitude = common::LeadingInt(platform::FromQString(m_ui->ctl1075->text()));
-    g_AutoReport.options.report.longitude = common::LeadingInt(platform::FromQString(m_ui->ctl1076->text()));
+        common::TruncatedWholeNumber(forms::ui::EditNumber(m_ui->ctl1086));
+    g_AutoReport.options.report.latitude = common::TruncatedWholeNumber(forms::ui::EditNumber(m_ui->ctl1075));
+    g_AutoReport.options.report.longitude =
+        common::TruncatedWholeNumber(forms::ui::EditNumber(m_ui->ctl1076));
     g_AutoReport.han4Window = m_ui->ctl1366->isChecked() ? 1 : 0;
     g_AutoReport.options.report.includeMeasurements = m_ui->ctl1367->isChecked() ? 1 : 0;
     g_AutoReport.options.report.voscCopy = m_ui->ctl1368->isChecked() ? 1 : 0;

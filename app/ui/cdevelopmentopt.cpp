@@ -6,6 +6,8 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/messagebox.h"
+#include "common/wholenumbers.h"
+#include "forms/ui/numberedits.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrdaq.h"
@@ -18,7 +20,7 @@ QString Format(const char* format, double value) {
 }
 
 double Number(const QLineEdit* edit) {
-    return common::LeadingDouble(edit->text().toStdString());
+    return forms::ui::EditNumber(edit);
 }
 
 void FillList(QComboBox* list, std::initializer_list<const char*> entries, int selected) {
@@ -95,6 +97,19 @@ void CDevelopmentOpt::OnInitDialog() {
 }
 
 void CDevelopmentOpt::accept() {
+    if (!forms::ui::TakeNumbers({{m_ui->ctl1360, {"Transmission lines", {}}},
+                                 {m_ui->ctl1361, {"Distribution lines", {}}},
+                                 {m_ui->ctl1362, {"Soil resistivity", {}}},
+                                 {m_ui->ctl1363, {"Lead distance", {}}},
+                                 {m_ui->ctl1364, {"Ground system size", {}}},
+                                 {m_ui->ctl1079, {"Max length", {}}},
+                                 {m_ui->ctl1075, {"Min length", {}}},
+                                 {m_ui->ctl1076, {"Factor", {}}},
+                                 {m_ui->ctl1080, {"Max segments", {}}},
+                                 {m_ui->ctl1081, {"Min segments", {}}},
+                                 {m_ui->ctl1077, {"V factor", {}, true}},
+                                 {m_ui->ctl1078, {"I factor", {}, true}}}))
+        return;
     m_analysis.dEstParLines[0] = Number(m_ui->ctl1360);
     m_analysis.dEstParLines[1] = Number(m_ui->ctl1361);
     m_analysis.dEstParMeasuredRho = Number(m_ui->ctl1362);
@@ -139,8 +154,8 @@ void CDevelopmentOpt::accept() {
     options.dDiscrMaxLength = Number(m_ui->ctl1079);
     options.dDiscrMinLength = Number(m_ui->ctl1075);
     options.dDiscrFactor = Number(m_ui->ctl1076);
-    options.nMaxSegments = common::LeadingInt(m_ui->ctl1080->text().toStdString());
-    options.nMinSegments = common::LeadingInt(m_ui->ctl1081->text().toStdString());
+    options.nMaxSegments = common::TruncatedWholeNumber(Number(m_ui->ctl1080));
+    options.nMinSegments = common::TruncatedWholeNumber(Number(m_ui->ctl1081));
     m_daq.bCopyYellowToBlue = m_ui->ctl1353->isChecked() ? 1 : 0;
     m_daq.bCopyBlueToYellow = m_ui->ctl1355->isChecked() ? 1 : 0;
     m_daq.bInvertCurrentRaw = m_ui->ctl1354->isChecked() ? 1 : 0;

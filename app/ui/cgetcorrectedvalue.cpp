@@ -1,6 +1,7 @@
 #include "app/ui/cgetcorrectedvalue.h"
 
-#include "common/cformat.h"
+#include "common/typednumber.h"
+#include "forms/ui/numberedits.h"
 #include "ui_cgetcorrectedvalue.h"
 
 CGetCorrectedValue::CGetCorrectedValue(QWidget* parent)
@@ -18,6 +19,8 @@ void CGetCorrectedValue::SetText(const std::string& text) {
 }
 
 void CGetCorrectedValue::accept() {
+    if (!forms::ui::TakeNumbers({{m_ui->ctl1075, {"Corrected value", {}}}}))
+        return;
     m_text = m_ui->ctl1075->text().toStdString();
     QDialog::accept();
 }
@@ -27,5 +30,5 @@ double GetCorrectedValue(QWidget* parent) {
     dialog.SetText("1.00");
     if (dialog.exec() != QDialog::Accepted)
         return 0.0;
-    return common::LeadingDouble(dialog.Text());
+    return common::TypedNumber(dialog.Text()).value_or(0.0);
 }

@@ -867,6 +867,10 @@ void CKYRApp::RunCommand(int id) {
         case cmd::kGeneralOptions: {
             Options options(m_frame.get());
             options.exec();
+            // The views show lengths in the units chosen (grid spacing, scale, labels) at once.
+            for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList())
+                if (QWidget* view = window->widget())
+                    view->update();
             if (m_documents.empty())
                 SetToolbars(kToolbarFrame, 0);
             break;

@@ -3,6 +3,7 @@
 #include "app/commandids.h"
 #include "editor/editorhost.h"
 #include "editor/m139view.h"
+#include "ground/safetycriteriaform.h"
 #include "solver/voltagegrid.h"
 
 namespace {
@@ -57,6 +58,9 @@ std::optional<CommandState> QueryPlotCommand(const M139View& view, int id) {
             return CommandState{running};
         case cmd::kPlotFaultCurrent:
             return CommandState{!running};
+        case cmd::kPlotSafetyCriteria:
+            // The limits enter no computation: they may change while a pass runs.
+            return CommandState{view.Model() != nullptr};
         default:
             return std::nullopt;
     }
@@ -87,6 +91,10 @@ bool RunPlotCommand(M139View& view, int id) {
             return true;
         case cmd::kPlotFaultCurrent:
             view.OnFaultCurrent();
+            return true;
+        case cmd::kPlotSafetyCriteria:
+            if (M139Data* model = view.Model())
+                EditSafetyCriteria(*model);
             return true;
         default:
             return false;

@@ -5,6 +5,7 @@
 #include "app/kyrdoc.h"
 #include "app/ui/casetitle.h"
 #include "common/cformat.h"
+#include "common/typednumber.h"
 #include "ground/m139data.h"
 
 void EditGroundingSystemName(KYRDoc& document, QWidget* parent) {
@@ -32,6 +33,7 @@ void EditGroundingSystemName(KYRDoc& document, QWidget* parent) {
     model->sDrawingDate = dialog.drawingDate;
     model->sTitleBoxImagePath = dialog.titleBoxImagePath;
     model->iUseTitleBoxImage = dialog.titleBoxImageFlag;
-    model->dTitleBoxImageScale = common::LeadingDouble(dialog.titleBoxImageNumber);
+    model->dTitleBoxImageScale =
+        common::TypedNumber(dialog.titleBoxImageNumber).value_or(model->dTitleBoxImageScale);
     document.SetModifiedFlag(true);
 }

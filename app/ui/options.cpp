@@ -14,7 +14,9 @@
 #include "common/speechvoice.h"
 #include "common/statustext.h"
 #include "common/unitdefaults.h"
+#include "common/wholenumbers.h"
 #include "editor/editorswitches.h"
+#include "forms/ui/numberedits.h"
 #include "instrument/acquisitionflags.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
@@ -29,7 +31,7 @@ QString Format(const char* format, double value) {
 }
 
 double Number(const QLineEdit* edit) {
-    return common::LeadingDouble(edit->text().toStdString());
+    return forms::ui::EditNumber(edit);
 }
 
 }  // namespace
@@ -76,8 +78,15 @@ void Options::OnInitDialog() {
     m_ui->ctl1234->setText(Format("%.2f", g_GridSpacing));
     m_ui->ctl1250->setText(Format("%.3f", g_SymbolFactor));
     m_ui->ctl1227->setChecked(g_Snapping != 0);
-    m_ui->ctl1229->setText(Format("%.2f", g_SnapSizeXY * kFeetPerMetre));
-    m_ui->ctl1230->setText(Format("%.2f", g_SnapSizeZ * kFeetPerMetre));
+    // Lengths in the units shown: feet, or metres with metric units.
+    m_shownEnglish = g_EnglishUnits != 0;
+    const double shown = m_shownEnglish ? kFeetPerMetre : 1.0;
+    const QString unit = m_shownEnglish ? QStringLiteral(" (ft)") : QStringLiteral(" (m)");
+    m_ui->label1234->setText(QStringLiteral("Grid Spacing") + unit);
+    m_ui->label1229->setText(QStringLiteral("X-Y Snap Size") + unit);
+    m_ui->label1230->setText(QStringLiteral("Z Snap Size") + unit);
+    m_ui->ctl1229->setText(Format("%.2f", g_SnapSizeXY * shown));
+    m_ui->ctl1230->setText(Format("%.2f", g_SnapSizeZ * shown));
     m_ui->ctl1346->setChecked(g_DrawingFrame != 0);
     m_ui->ctl1257->setChecked(g_ClipboardType == 0);
     m_ui->ctl1258->setChecked(g_ClipboardType == 1);
@@ -207,6 +216,14 @@ void Options::OnTimer() {
 }
 
 void Options::accept() {
+    // A text that is no number keeps the dialog open; numbers out of range are held to it below.
+    if (!forms::ui::TakeNumbers({{m_ui->ctl1318, {"Z-magnification", {}}},
+                                 {m_ui->ctl1234, {"Grid spacing", {}}},
+                                 {m_ui->ctl1250, {"Symbol size", {}}},
+                                 {m_ui->ctl1229, {"X-Y snap size", {}}},
+                                 {m_ui->ctl1230, {"Z snap size", {}}},
+                                 {m_ui->ctl1157, {"Playback delay", {}}}}))
+        return;
     m_timer->stop();
     iKyrComType = m_ui->ctl1358->isChecked() ? 2 : m_ui->ctl1357->isChecked() ? 1 : 0;
     g_SoundEffects = m_ui->ctl1232->isChecked() ? 1 : 0;
@@ -228,6 +245,17 @@ void Options::accept() {
     using namespace optionlimits;
     g_ZMagnification = std::clamp(Number(m_ui->ctl1318), kZMagnification.low, kZMagnification.high);
     g_GridSpacing = std::clamp(Number(m_ui->ctl1234), kGridSpacing.low, kGridSpacing.high);
+    // The snap sizes as typed, in the units they were shown in; an untouched default then follows
+    // a change of units (FollowUnitsWithDefaults).
+    const double typedMetres = m_shownEnglish ? kMetresPerFoot : 1.0;
+    const auto snapSize = [&](const QLineEdit* edit, double stored) {
+        const double shown = stored / typedMetres;
+        if (edit->text() == Format("%.2f", shown))
+            return stored;
+        return std::clamp(Number(edit) * typedMetres, kSnapSize.low, kSnapSize.high);
+    };
+    g_SnapSizeXY = snapSize(m_ui->ctl1229, g_SnapSizeXY);
+    g_SnapSizeZ = snapSize(m_ui->ctl1230, g_SnapSizeZ);
     if (g_EnglishUnits != englishBefore) {
         // The grid spacing is a length in the units shown: an untouched one keeps its size across
         // the switch, rounded to a round number of the new unit.
@@ -237,8 +265,6 @@ void Options::accept() {
         FollowUnitsWithDefaults();
     }
     g_SymbolFactor = std::clamp(Number(m_ui->ctl1250), kSymbolFactor.low, kSymbolFactor.high);
-    g_SnapSizeXY = std::clamp(Number(m_ui->ctl1229) * kMetresPerFoot, kSnapSize.low, kSnapSize.high);
-    g_SnapSizeZ = std::clamp(Number(m_ui->ctl1230) * kMetresPerFoot, kSnapSize.low, kSnapSize.high);
     if (g_KyrCom != nullptr) {
         if (m_ui->ctl1011->currentIndex() >= 0)
             g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->currentData().toInt());
@@ -246,8 +272,7 @@ void Options::accept() {
         if (!port.isEmpty())
             g_KyrCom->SetConfiguredPortName(port.toStdString());
     }
-    g_PlaybackDelay =
-        std::clamp(common::LeadingInt(m_ui->ctl1157->text().toStdString()), 0, kMaxPlaybackDelay);
+    g_PlaybackDelay = common::TruncatedWholeNumber(Number(m_ui->ctl1157), 0, kMaxPlaybackDelay);
 
     WriteProgramConfiguration();
     if (!g_bBusy) {

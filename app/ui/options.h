@@ -44,6 +44,9 @@ private:
     std::unique_ptr<Ui::Options> m_ui;
     QTimer* m_timer = nullptr;
     double m_shownGridSpacing = 0.0;  ///< the grid spacing as the dialog opened with it
+    /// Whether the lengths were shown in feet when the dialog opened (the snap sizes are typed in
+    /// the units they were shown in).
+    bool m_shownEnglish = true;
 };
 
 /// What "None (Disabled)" does to the link: monitor stopped, port closed, no unit detected.

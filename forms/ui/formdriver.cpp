@@ -1,5 +1,7 @@
 #include "forms/ui/formdriver.h"
 
+#include <cctype>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -72,6 +74,32 @@ void FormDriver::Type(int editPosition, const std::string& text) {
         line->insert(platform::ToQString(text));
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit->Widget())) {
         plain->setPlainText(platform::ToQString(text));
+    }
+    ProcessEvents();
+}
+
+void FormDriver::TypeKeys(int editPosition, const std::string& text) {
+    CxEditBox* item = m_window->Form().EditBox(editPosition);
+    if (item == nullptr || item->m_control == nullptr)
+        return;
+    QWidget* edit = static_cast<FormEdit*>(item->m_control)->Widget();
+    edit->setFocus();
+    const auto send = [edit](int key, Qt::KeyboardModifiers modifiers, const QString& typed) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
+        QApplication::sendEvent(edit, &release);
+    };
+    send(Qt::Key_A, Qt::ControlModifier, QString());
+    for (char c : text) {
+        // The key of a character is its upper-case code for letters and digits, as Qt numbers them.
+        const int key = std::isalnum(static_cast<unsigned char>(c))
+                            ? std::toupper(static_cast<unsigned char>(c))
+                        : c == '.' ? int(Qt::Key_Period)
+                        : c == '-' ? int(Qt::Key_Minus)
+                        : c == ' ' ? int(Qt::Key_Space)
+                                   : int(Qt::Key_unknown);
+        send(key, Qt::NoModifier, QString(QChar::fromLatin1(c)));
     }
     ProcessEvents();
 }

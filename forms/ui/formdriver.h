@@ -32,6 +32,9 @@ public:
     void Click(int buttonPosition);
     /// Replaces the text of the edit box at a position, as typed.
     void Type(int editPosition, const std::string& text);
+    /// Types text into the edit box at a position key by key, as the keyboard does: the box takes
+    /// the focus, its text is selected (Ctrl+A) and each character arrives as a key press.
+    void TypeKeys(int editPosition, const std::string& text);
     /// Picks an entry of the list at a position.
     void Select(int listPosition, int index);
     /// Mouse on the client area: press, move with the button held, release.

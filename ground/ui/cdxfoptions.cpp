@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "common/messagebox.h"
 #include "ground/dxfoptions.h"
 #include "ui_cdxfoptions.h"
 
@@ -57,6 +58,11 @@ void CDxfOptions::OnOK() {
     values.sNumbers = {m_ui->ctl1075->text().toStdString(), m_ui->ctl1076->text().toStdString(),
                        m_ui->ctl1077->text().toStdString(), m_ui->ctl1116->text().toStdString(),
                        m_ui->ctl1396->text().toStdString()};
+    // A refused number keeps the dialog open with what was typed.
+    if (const std::string refusal = DxfOptionsRefusal(values); !refusal.empty()) {
+        KyrMessageBox(refusal);
+        return;
+    }
     StoreDxfOptions(values);
     accept();
 }

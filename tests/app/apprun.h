@@ -121,10 +121,12 @@ struct Session {
 /// empty), message boxes with OK, and `atFrame` is called once the main window shows; it returns
 /// true when it is done, and the window is then closed. A form window that runs modally goes to
 /// `atForm` when one is given (the user fills it in and closes it; the program's modal loop goes on
-/// meanwhile). `atMessage` hears each message box's text as the user answers it.
+/// meanwhile). `atMessage` hears each message box's text as the user answers it. Any other modal
+/// dialog (General Options) goes to `atDialog` when one is given.
 inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFrame&)>& atFrame,
                          const std::function<void(forms::ui::FormDialog&)>& atForm = {},
-                         const std::function<void(const QString&)>& atMessage = {}) {
+                         const std::function<void(const QString&)>& atMessage = {},
+                         const std::function<void(QDialog&)>& atDialog = {}) {
     auto& app = TestApplication();
     Session session;
     bool closing = false;
@@ -153,6 +155,11 @@ inline Session RunAsUser(const QString& serial, const std::function<bool(CMainFr
         }
         if (auto* form = dynamic_cast<forms::ui::FormDialog*>(modal); form != nullptr && atForm) {
             atForm(*form);
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal);
+            dialog != nullptr && dynamic_cast<forms::ui::FormDialog*>(modal) == nullptr && atDialog) {
+            atDialog(*dialog);
             return;
         }
         // A command the callback runs may let events run (a form that closes before its modal

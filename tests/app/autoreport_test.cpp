@@ -237,8 +237,13 @@ TEST_F(AutoReportTest, DialogResetsTheOutputFileAndStoresItsFieldsOnCreate) {
         // No kind checked: the summary stays the default.
         for (auto* radio : dialog.findChildren<QRadioButton*>())
             radio->setAutoExclusive(false), radio->setChecked(false);
-        dialog.findChild<QLineEdit*>("ctl1086")->setText("7th");
         dialog.findChild<QCheckBox*>("ctl1369")->setChecked(false);
+        // A number typed with a slip is refused by name, and nothing is stored.
+        dialog.findChild<QLineEdit*>("ctl1086")->setText("7th");
+        dialog.accept();
+        EXPECT_EQ(m_ui->Messages().back().text, "ERROR: First figure # must be a number (\"7th\")");
+        EXPECT_NE(g_AutoReport.options.file, m_folder.File("other.txt"));
+        dialog.findChild<QLineEdit*>("ctl1086")->setText("7");
         dialog.accept();
         EXPECT_EQ(g_AutoReport.options.file, m_folder.File("other.txt"));
         EXPECT_EQ(g_AutoReport.options.kind, 0);

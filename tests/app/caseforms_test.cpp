@@ -282,16 +282,25 @@ TEST_F(CaseFormsTest, SetUpLimitsCountsConvertsUnitsAndStoresDefaultsForEmptyGro
 }
 
 TEST_F(CaseFormsTest, MinimumOperatingCurrentsAreReadBackWhicheverButtonClosesTheForm) {
-    // The first eight functions are shown with two decimals; an entry that is no number stores 0.
+    // The first eight functions are shown with two decimals. OK refuses an entry that is no number
+    // (the form comes back with what was typed); Cancel reads the form too, and an entry that is
+    // no number keeps the current it replaced.
     struct Case {
         const char* name;
         int button;
+        double soil, last;
     };
-    for (const Case& c : {Case{"Ok", 1}, Case{"Cancel", 0}}) {
+    for (const Case& c : {Case{"Ok", 1, 0.0, 0.25}, Case{"Cancel", 0, 0.1, 2.0}}) {
         SCOPED_TRACE(c.name);
         InitAppDefaults();
         std::vector<std::string> shown;
+        int runs = 0;
         Script([&](CxDialog& form) {
+            if (runs++ > 0) {
+                form.EditBox(1)->SetText("0");
+                form.EditBox(7)->SetText("0.25");
+                return 1;
+            }
             for (int i = 0; i < 8; ++i)
                 shown.push_back(form.EditBox(i)->GetText());
             form.EditBox(0)->SetText("3.5");
@@ -299,13 +308,20 @@ TEST_F(CaseFormsTest, MinimumOperatingCurrentsAreReadBackWhicheverButtonClosesTh
             form.EditBox(7)->SetText("0.25 A");
             return c.button;
         });
+        const std::size_t heard = m_ui->Messages().size();
         EditMinimumOperatingCurrents();
         EXPECT_EQ(shown,
                   (std::vector<std::string>{"2.00", "0.10", "0.50", "2.00", "2.00", "2.00", "2.00", "2.00"}));
+        EXPECT_EQ(runs, c.button == 1 ? 2 : 1);
+        if (c.button == 1) {
+            ASSERT_EQ(m_ui->Messages().size(), heard + 1);
+            EXPECT_EQ(m_ui->Messages().back().text,
+                      "ERROR: Minimum current, Soil Resistivity must be a number (\"none\")");
+        }
         EXPECT_EQ(g_MinOperatingCurrent[0], 3.5);
-        EXPECT_EQ(g_MinOperatingCurrent[1], 0.0);
+        EXPECT_EQ(g_MinOperatingCurrent[1], c.soil);
         EXPECT_EQ(g_MinOperatingCurrent[2], 0.5);
-        EXPECT_EQ(g_MinOperatingCurrent[7], 0.25);
+        EXPECT_EQ(g_MinOperatingCurrent[7], c.last);
         EXPECT_EQ(g_MinOperatingCurrent[8], 2.0) << "beyond the form";
         EXPECT_EQ(g_MinOperatingCurrent[10], 0.0);
     }

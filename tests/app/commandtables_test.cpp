@@ -131,7 +131,7 @@ TEST(CommandTables, ToolbarsAndTheirButtonSizes) {
         {517, 27, 40, 25, {57603, 32900, 57643}},
         {831, 28, 40, 25, {57670, 57602, 57644}},
         {520, 14, 40, 28, {57603, 32782, 57607}},
-        {832, 11, 40, 25, {33101, 33102, 33103, 0, 33111}},
+        {832, 13, 40, 25, {33101, 33102, 33103, 0, 33111}},
     };
     for (const auto& c : cases) {
         const ToolbarSpec* spec = ToolbarOf(c.resource);

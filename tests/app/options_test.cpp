@@ -62,10 +62,16 @@ TEST_F(OptionsTest, NumbersAreShownInTheirFormatsAndLimitedOnOk) {
     EXPECT_DOUBLE_EQ(g_SymbolFactor, 0.1);
     EXPECT_EQ(g_EnglishUnits, 0);
 
+    // A text that is no number is refused by name, and nothing is stored.
     Options again;
     again.OnInitDialog();
     Edit(again, "ctl1157")->setText("-1");
     Edit(again, "ctl1234")->setText("no number");
+    again.accept();
+    EXPECT_EQ(g_PlaybackDelay, 3000);
+    ASSERT_FALSE(m_ui->Messages().empty());
+    EXPECT_EQ(m_ui->Messages().back().text, "ERROR: Grid spacing must be a number (\"no number\")");
+    Edit(again, "ctl1234")->setText("0.5");
     again.accept();
     EXPECT_EQ(g_PlaybackDelay, 0);
     EXPECT_DOUBLE_EQ(g_GridSpacing, 1);

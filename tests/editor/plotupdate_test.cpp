@@ -114,7 +114,9 @@ TEST_F(PlotUpdateTest, StopInTheMiddleOfAMapLeavesNoMap) {
     view.StopPlotUpdate();
     EXPECT_FALSE(view.PlotUpdateRunning());
     EXPECT_FALSE(frame.VoltageGridShown());
-    EXPECT_EQ(ui->RunQueued(), 0) << "a stopped pass has no completion";
+    // No completion: only the stop's text once more, behind what the workers queued.
+    EXPECT_EQ(ui->RunQueued(), 1) << "a stopped pass has no completion";
+    EXPECT_EQ(user->StatusTexts().back().text, "Voltage Profile Stopped");
     EXPECT_EQ(g_PlotUpdateCount.load(), 0);
 }
 
@@ -278,7 +280,9 @@ TEST_F(PlotUpdateTest, StopInTheMiddleOfAnEarthCurrentLeavesTheFrameNotComputed)
     EXPECT_FALSE(view.PlotUpdateRunning());
     EXPECT_EQ(frame.CurrentShown(), nullptr) << "neither the old current nor a part of the new one";
     EXPECT_EQ(frame.CurrentLabel(), "Not computed");
-    EXPECT_EQ(ui->RunQueued(), 0) << "a stopped pass has no completion";
+    // No completion: only the stop's text once more, behind what the workers queued.
+    EXPECT_EQ(ui->RunQueued(), 1) << "a stopped pass has no completion";
+    EXPECT_EQ(user->StatusTexts().back().text, "Voltage Profile Stopped");
     EXPECT_EQ(g_PlotUpdateCount.load(), 0);
 }
 

@@ -204,7 +204,8 @@ const ModeCase kModeCases[] = {
     {"Group", 1, "Group NODE-A", {0, 2}},
     {"Type", 2, "Type GRD_GE02", {0, 1, 2, 3}},
     {"Layer", 3, "Bus Layer", {0, 2}},
-    {"Depth", 4, "Depth 1.64 ft", {0, 2, 3}},
+    // Metric units, as the fixture chooses them: the depth in metres (it showed feet whatever the units).
+    {"Depth", 4, "Depth 0.50 m", {0, 2, 3}},
     {"Size", 5, "Size 4/0", {0, 1}},
 };
 

@@ -506,9 +506,12 @@ TEST_F(Aerial, OverheadDefaultsRecordsAndClamping) {
     EXPECT_EQ(text, "Overhead Conductor (Civil), Cond: COPPER, Size: 4/0");
     line->vVertices[1] = Point3D(10, 0, 9.144);
     line->iDragMode = 2;
-    g_EnglishUnits = 0;
     line->GetDescription(text);
     EXPECT_EQ(text, "Overhead Conductor (Civil), (COPPER-4/0), x=32.8', y=0.0', z=30.0'");
+    // Metric units show the vertex in metres: the status field showed feet whatever the units.
+    g_EnglishUnits = 0;
+    line->GetDescription(text);
+    EXPECT_EQ(text, "Overhead Conductor (Civil), (COPPER-4/0), x=10.0 m, y=0.0 m, z=9.1 m");
 }
 
 TEST_F(Aerial, OverheadSegmentsOnlyWhenGroundedAndChecksKeepTheSag) {

@@ -724,7 +724,9 @@ TEST_F(ConductorFormRuns, GemFillingBoxesFollowTheSwitchAfterARefusal) {
         const std::size_t messages = Messages().size();
         Then([&c](CxDialog& form) {
             EXPECT_TRUE(form.EditBox(c.fillingBox)->m_enabled);
+            // The switch clicked off, as the window passes the click on.
             form.Button(c.switchButton)->SetCheck(0);
+            form.Button(c.switchButton)->m_onClick(&form, form.m_owner);
             Type(form, c.depthBox, "deep");
             return 1;
         });

@@ -44,6 +44,10 @@ const ParseCase kParseCases[] = {
     {"BlanksAroundLowerWest", Dms, Longitude, {"  w 12 ", "0", "0"}, None, -12},
     {"SecondsCount", Dms, Latitude, {"S45", "30", "36"}, None, -45.51},
     {"NorthForLongitude", Dms, Longitude, {"N45", "0", "0"}, Format, 0},
+    // A slip is refused, not read as the number in front of it (3 minutes, 33.5 degrees).
+    {"SlipInMinutes", DegMin, Latitude, {"N33", "3o"}, Format, 0},
+    {"SlipInSeconds", Dms, Latitude, {"N33", "30", "1O"}, Format, 0},
+    {"SlipInDecimalDegrees", Degrees, Latitude, {"33.5x"}, Format, 0},
     {"SignedDegrees", Degrees, Latitude, {"-33.25"}, None, -33.25},
     {"EmptyDegrees", Degrees, Longitude, {" "}, None, 0},
     {"LetterInDegrees", Degrees, Latitude, {"N33"}, Format, 0},

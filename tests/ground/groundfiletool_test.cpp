@@ -239,11 +239,12 @@ TEST(GroundFileTool, VoltagesFarFromARodFollowThePointSource) {
     EXPECT_EQ(touch[1], 60.0);
     EXPECT_EQ(std::fabs(touch[2]), 0.5);
     EXPECT_NEAR(gpr[0] - touch[0], kRhoIOver2Pi / std::hypot(60.0, 0.5), 0.01 * kRhoIOver2Pi / 60.0);
-    // The largest step starts at the near corners and goes 1 m towards the rod.
+    // The largest step stands at the near corners, across them over 1 m towards the rod, as a
+    // plot frame maps it.
     ASSERT_EQ(step.size(), 3u);
     EXPECT_EQ(step[1], 50.0);
-    const double r = std::hypot(50.0, 0.5);
-    EXPECT_NEAR(step[0], kRhoIOver2Pi * (1.0 / (r - 1.0) - 1.0 / r), 0.01 * step[0]);
+    EXPECT_NEAR(step[0], kRhoIOver2Pi * (1.0 / std::hypot(49.5, 0.5) - 1.0 / std::hypot(50.5, 0.5)),
+                0.01 * step[0]);
     EXPECT_EQ(commontest::ReadBytes(folder.File("touch.png")).substr(0, 4), "\x89PNG");
     EXPECT_EQ(run.output.find("TIME"), std::string::npos);
 
@@ -301,6 +302,7 @@ TEST(GroundFileTool, ABadOptionValueIsNamedInOneLine) {
         {"solve site.dat --fault-current abc", "\"abc\" is no value for --fault-current"},
         {"voltages site.dat --fault-current abc", "\"abc\" is no value for --fault-current"},
         {"voltages site.dat --fault-current 10 --spacing 0", "\"0\" is no value for --spacing"},
+        {"voltages site.dat --fault-current 10 --step-distance 1o", "\"1o\" is no value for --step-distance"},
         {"voltages site.dat --fault-current 10 --colour red", "unknown option --colour"},
         {"voltages site.dat", "--fault-current AMPERES is missing"},
     };
@@ -323,6 +325,14 @@ TEST(GroundFileTool, ReadErrorsExitWithOne) {
     EXPECT_EQ(RunTool("solve " + folder.File("missing.dat") + " --fault-current -5").status, 2);
     EXPECT_EQ(RunTool("solve " + folder.File("missing.dat") + " --fault-current 10A").status, 2);
     EXPECT_EQ(RunTool("--help").status, 0);
+    // The help after a command is the help, not a complaint about the command's options.
+    for (const char* line :
+         {"voltages --help", "solve site.dat -h", "voltages site.dat --fault-current 1 --help"}) {
+        const commontest::ProgramRun help = RunTool(line);
+        EXPECT_EQ(help.status, 0) << line;
+        EXPECT_NE(help.output.find("MAX_STEP <volts> AT <x> <y>"), std::string::npos) << line << help.output;
+        EXPECT_NE(help.output.find("[--step-distance M]"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

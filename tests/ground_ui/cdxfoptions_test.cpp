@@ -69,13 +69,19 @@ TEST_F(DxfOptionsDialog, OkStoresAndWritesTheConfiguration) {
     Control<QLineEdit>(dialog, 1077)->setText("abc");
     Control<QLineEdit>(dialog, 1116)->setText("2.5");
     Control<QCheckBox>(dialog, 1361)->setChecked(true);
+    // A text that is no number is refused by name and keeps the dialog open, storing nothing.
+    Control<QPushButton>(dialog, 1)->click();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(m_saves, 0);
+    EXPECT_NE(dDxfOffsets[0], 1500.25);
+    Control<QLineEdit>(dialog, 1077)->setText("-3");
     Control<QPushButton>(dialog, 1)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(iDxfDimensions, 1);
     EXPECT_EQ(iDxfUnits, 1);
     EXPECT_EQ(iDxfFenceSymbol, 1);
     EXPECT_EQ(dDxfOffsets[0], 1500.25);
-    EXPECT_EQ(dDxfOffsets[2], 0.0) << "a text that is no number";
+    EXPECT_EQ(dDxfOffsets[2], -3.0);
     EXPECT_EQ(dDxfSymbolSize, 2.5);
     EXPECT_EQ(bDeleteCorruptedElements, 1);
     EXPECT_EQ(m_saves, 1);

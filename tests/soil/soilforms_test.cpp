@@ -462,7 +462,7 @@ TEST_F(SoilForms, TwoLayerReportReadsTheDeviationsAtTheConfidenceLevel) {
         EXPECT_EQ(Text(form, 9), "0.5");
         form.EditBox(0)->SetText("abc");
         form.EditBox(0)->m_onChange(&form, form.m_owner);
-        EXPECT_EQ(Text(form, 5), "0.0") << "a text that is no number reads 0 %";
+        EXPECT_EQ(Text(form, 5), "10.0") << "a text that is no number keeps the level";
         form.EditBox(0)->SetText("120");
         form.EditBox(0)->m_onChange(&form, form.m_owner);
         EXPECT_EQ(Text(form, 5), "N/A");

@@ -112,7 +112,15 @@ TEST(OptionsForms, StandardFormTakesTheTypedValuesAndOpensTheExtendedOne) {
     host.iAnalysisMode = 1;
     GroundModelOptions options;
     std::string shownFarField;
+    int runs = 0;
     ScopedRunner runner([&](CxDialog& form) {
+        // The first OK is refused (a text that is no number), the form comes back with what was
+        // typed, and the number typed then is taken.
+        if (runs++ > 0) {
+            EXPECT_EQ(form.EditBox(0)->GetText(), "not a number");
+            form.EditBox(0)->SetText("0.25");
+            return 1;
+        }
         shownFarField = form.EditBox(1)->GetText();
         form.SetRadioSelection({0, 1, 2, 3}, 2);
         form.Button(4)->SetCheck(1);
@@ -126,7 +134,8 @@ TEST(OptionsForms, StandardFormTakesTheTypedValuesAndOpensTheExtendedOne) {
     EXPECT_EQ(host.iGroundModel, 2);
     EXPECT_EQ(options.iEquivalentMode, 1);
     EXPECT_EQ(options.dFarFieldDistance, -10.0) << "taken as typed: negative switches the blending off";
-    EXPECT_EQ(options.dDiscrMinLength, 0.0) << "text that is not a number gives 0";
+    EXPECT_EQ(options.dDiscrMinLength, 0.25) << "taken as typed after the refusal";
+    EXPECT_EQ(runs, 2);
     EXPECT_EQ(g_ExtendedGroundOptions, 0);
 
     ScopedRunner access([](CxDialog& form) {

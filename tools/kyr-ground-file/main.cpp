@@ -37,7 +37,7 @@ constexpr char kUsage[] = R"(Usage:
                   [--width PIXELS] [--units metres|feet]
   kyr-ground-file draw FILE OUT.png --view 3d [--width PIXELS]
   kyr-ground-file voltages FILE --fault-current AMPERES [--area X0,Y0,X1,Y1] [--spacing M]
-                  [--map OUT.png]
+                  [--step-distance M] [--map OUT.png]
   kyr-ground-file --help
 
 check reads a ground-system file (either layout) and prints, one item a line:
@@ -71,8 +71,10 @@ evaluates the earth surface over the area (metres in the file's frame; the burie
 extent unless told) on points SPACING apart (0.5 m unless told), then prints
   GPR <volts>                      ground potential rise (%.6g)
   MAX_TOUCH <volts> AT <x> <y>     largest GPR minus surface potential at a point of the area
-  MAX_STEP <volts> AT <x> <y>      largest difference between a point of the area and a point
-                                   1 m from it, inside the area or not
+  MAX_STEP <volts> AT <x> <y>      largest step voltage of the area as a plot frame maps it: the
+                                   larger difference across the point over the step distance
+                                   (--step-distance, 1 m unless told), along x and y or along
+                                   the diagonals
   --map draws the touch-voltage map (contours, legend, the maximum's cross) as a plot frame does.
 On a read, export or solution error each command prints ERROR <message> for every message and exit with 1.
 )";

@@ -49,7 +49,8 @@ bool ParseVoltagesOptions(const std::vector<std::string>& args, VoltagesOptions&
                           std::string& problem) {
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name != "--fault-current" && name != "--area" && name != "--spacing" && name != "--map") {
+        if (name != "--fault-current" && name != "--area" && name != "--spacing" &&
+            name != "--step-distance" && name != "--map") {
             problem = "unknown option " + name;
             return false;
         }
@@ -66,6 +67,8 @@ bool ParseVoltagesOptions(const std::vector<std::string>& args, VoltagesOptions&
             options.hasArea = good;
         } else if (name == "--spacing") {
             good = ParseNumber(value, options.spacing) && options.spacing > 0.0;
+        } else if (name == "--step-distance") {
+            good = ParseNumber(value, options.stepDistance) && options.stepDistance > 0.0;
         } else {
             options.map = value;
         }
@@ -139,8 +142,8 @@ std::optional<VoltageGrid> ComputeReportingRows(const GroundSolution& solution,
 std::string BadOptionValueText(const std::string& option, const std::string& value) {
     const char* wanted = option == "--area"            ? " (X0,Y0,X1,Y1 in metres, a rectangle with an area)"
                          : option == "--fault-current" ? " (amperes above 0)"
-                         : option == "--spacing"       ? " (metres above 0)"
-                                                       : "";
+                         : option == "--spacing" || option == "--step-distance" ? " (metres above 0)"
+                                                                                : "";
     return "\"" + value + "\" is no value for " + option + wanted;
 }
 
@@ -163,9 +166,10 @@ int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution,
     std::string failure;
     const auto start = std::chrono::steady_clock::now();
     const auto touch = ComputeReportingRows(solution, request, "touch", start, failure);
+    // The step voltage a plot frame maps, over the same step distance.
     request.quantity = kStepVoltage;
-    request.stepMethod = 2;  // the largest difference to a point 1 m away, any direction
-    request.stepDistance = 1.0;
+    request.stepMethod = kFrameStepMethod;
+    request.stepDistance = options.stepDistance;
     const auto step = touch ? ComputeReportingRows(solution, request, "step", start, failure) : std::nullopt;
     if (!touch || !step) {
         std::printf("ERROR %s\n", failure.empty() ? "the voltages could not be computed" : failure.c_str());

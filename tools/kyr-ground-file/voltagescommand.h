@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/plotframesettings.h"
+
 class GroundSolution;
 
 /// The voltages command's options, as its command line gives them.
@@ -11,6 +13,8 @@ struct VoltagesOptions {
     bool hasArea = false;
     double area[4] = {0, 0, 0, 0};
     double spacing = 0.5;
+    /// Metres; a new plot frame's under metric units, so that MAX_STEP and its map agree.
+    double stepDistance = kMetricStepDistance;
     std::string map;
 };
 
@@ -24,6 +28,6 @@ bool ParseVoltagesOptions(const std::vector<std::string>& args, VoltagesOptions&
 std::string BadOptionValueText(const std::string& option, const std::string& value);
 
 /// kyr-ground-file voltages FILE --fault-current AMPERES [--area X0,Y0,X1,Y1] [--spacing M]
-/// [--map OUT.png] on the solution of the file, tied at the fault current's rise: 0 done, 1 failed
-/// (ERROR lines printed).
+/// [--step-distance M] [--map OUT.png] on the solution of the file, tied at the fault current's rise: 0 done,
+/// 1 failed (ERROR lines printed).
 int RunVoltagesCommand(int argc, char** argv, const GroundSolution& solution, const VoltagesOptions& options);

@@ -1,0 +1,81 @@
+// Stop Plot Update leaves "Voltage Profile Stopped" in the status field. The progress texts of the
+// pass's workers reach the field through the user-interface thread's queue, and the last of them
+// used to arrive after the stop's own text: the field then kept "Computing Voltage Profile (51 %
+// Completed)" of a pass that had ended.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include <QLabel>
+
+#include "app/commandids.h"
+#include "common/statustext.h"
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
+#include "ground/m139data.h"
+#include "tests/app/apprun.h"
+#include "tests/app/mat70groundfile.h"
+#include "tests/common/testsupport.h"
+
+namespace {
+
+TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
+    commontest::TempFolder folder("plotstop");
+    const std::string path = folder.File("mat70.dat");
+    // A fine map, so that the pass still runs when Stop comes.
+    commontest::WriteBytes(path, winkyr_test::Mat70GroundFile(400));
+    winkyr_test::ScopedCaseForms forms("STOP");
+    int phase = 0, ticks = 0;
+    bool stopped = false, sawProgress = false;
+    std::string afterStop;
+    const winkyr_test::Session session = winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++ticks;
+        auto* editor = frame.findChild<EditorViewWidget*>();
+        const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
+        const std::string status = field != nullptr ? field->text().toStdString() : std::string();
+        switch (phase) {
+            case 0:
+                phase = winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) ? 1 : 99;
+                return phase == 99;
+            case 1:
+                phase = winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) ? 2 : 99;
+                return phase == 99;
+            case 2:
+                if (editor == nullptr || editor->View().Model() == nullptr)
+                    return ticks > 500;
+                if (!editor->View().Model()->ReadGroundSystemFile(path) ||
+                    !winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
+                    !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage) ||
+                    !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots))
+                    return true;
+                phase = 3;
+                return false;
+            case 3:
+                // The solution first, then the map: Stop once the map's progress shows.
+                if (status.rfind("Computing Voltage Profile (", 0) == 0) {
+                    sawProgress = true;
+                    // A row that a worker finishes as the user stops: its progress text waits in
+                    // the user-interface thread's queue while Stop runs.
+                    std::thread([] { SetStatusText("Computing Voltage Profile (51 % Completed)"); }).join();
+                    stopped =
+                        winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kStopPlotUpdate);
+                    phase = 4;
+                    ticks = 0;
+                    return false;
+                }
+                // A pass that ends before its progress shows leaves nothing to stop.
+                return ticks > 30000 || status.rfind("Voltage Profile Completed", 0) == 0;
+            default:
+                // Some ticks for whatever the workers queued before they ended.
+                afterStop = status;
+                return ticks > 20;
+        }
+    });
+    ASSERT_TRUE(sawProgress) << "the map's progress showed before it ended";
+    ASSERT_TRUE(stopped) << "Stop Plot Update on the plot toolbar";
+    EXPECT_EQ(afterStop, "Voltage Profile Stopped");
+}
+
+}  // namespace

@@ -9,8 +9,10 @@
 #include "common/messagebox.h"
 #include "common/pathnames.h"
 #include "common/programname.h"
+#include "common/wholenumbers.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/typednumber.h"
 #include "instrument/kyrdaq.h"
 
 namespace {
@@ -62,10 +64,10 @@ void KyrDaq::ReplaceAcquisitionSerial() {
         name->SetText(GetFileNamePart(sFileAQ));
     if (CxEditBox* serial = form.EditBox(1))
         serial->SetText(common::CFormat("%d", ReadStoredSerial(sFileAQ)));
+    form.ExpectNumber(1, "Serial number");
     if (form.DoModal() != 1)
         return;
-    CxEditBox* serial = form.EditBox(1);
-    const int n = serial != nullptr ? common::LeadingInt(serial->GetText()) : 0;
+    const int n = common::TruncatedWholeNumber(forms::EditNumber(form, 1));
     if (n >= 1 && n <= 1000 && WriteStoredSerial(sFileAQ, n))
         KyrMessageBox("Serial Number Replaced");
     else

@@ -103,10 +103,14 @@ TEST_F(DevelopmentOptionsTest, SerialCommandWritesOnlyValidNumbersInDeveloperLay
     daq.ReplaceAcquisitionSerial();
     EXPECT_EQ(shown, "");  // not the developer layout: nothing shown
     g_DeveloperTree = 1;
-    for (const char* bad : {"0", "1001", "x"}) {
+    for (const char* bad : {"x", "0", "1001"}) {
         typed = bad;
         daq.ReplaceAcquisitionSerial();
-        EXPECT_EQ(m_ui->Messages().back().text, "Error!") << bad;
+        // A text that is no number is refused by name (the form comes back, and is cancelled when
+        // the same text is given again); a number out of range is the form's "Error!".
+        EXPECT_EQ(m_ui->Messages().back().text,
+                  bad == std::string("x") ? "ERROR: Serial number must be a number (\"x\")" : "Error!")
+            << bad;
         EXPECT_EQ(ReadBytes(daq.sFileAQ), header) << bad;
     }
     EXPECT_EQ(shown, "CASE.AQG 17");

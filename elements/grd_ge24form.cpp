@@ -43,6 +43,8 @@ constexpr int kFenceRingCheck = 16;
 constexpr int kFenceButton = 17;
 constexpr int kStepInPolygonCheck = 18;
 constexpr int kColoursButton = 19;
+constexpr int kSafetyButton = 21;
+constexpr int kLimitsText = 3;
 constexpr int kReferenceList = 0;
 // Groups: 1 never shown, 2 the step voltage's, 3 the touch reference's, 4 the own colour range's.
 constexpr int kHiddenGroup = 1, kStepGroup = 2, kTouchGroup = 3, kColourGroup = 4;
@@ -132,6 +134,7 @@ int GRD_GE24::Properties() {
         ShowFarFieldDistance(f, kFarFieldBox, solver);
         SetEditNumber(f, kFenceOffsetBox, "%.2f", dFenceOffset * FeetToShown());
         ExpectMapNumbers(f, 0, 5);
+        OfferSafetyCriteria(f, pDocument, kSafetyButton, kLimitsText);
         f.ExpectNumber(kFenceOffsetBox, "Fence offset");
         for (const CheckField& check : kChecks)
             SetChecked(f, check.button, vParameters[TailIndex(check.tail)] != 0);

@@ -1,5 +1,4 @@
 #include "elements/grd_cylinder.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "common/statustext.h"
 #include "common/textfile.h"

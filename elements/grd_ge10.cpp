@@ -1,5 +1,4 @@
 #include "elements/grd_ge10.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "common/appglobals.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/pathnames.h"
 #include "common/statustext.h"
 #include "elements/elementeditstate.h"

@@ -1,5 +1,4 @@
 #include "elements/grd_ge12.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/pathnames.h"
 #include "common/textfile.h"
 #include "elements/dxf/dxfsettings.h"

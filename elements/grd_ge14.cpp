@@ -1,5 +1,4 @@
 #include "elements/grd_ge14.h"
-#include "elements/plotframesettings.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +18,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "elements/plot/equipotentialplot.h"
+#include "elements/plotframesettings.h"
 #include "elements/pointsets.h"
 #include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"

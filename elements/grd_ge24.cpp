@@ -1,5 +1,4 @@
 #include "elements/grd_ge24.h"
-#include "elements/plotframesettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "elements/elementtransforms.h"
 #include "elements/picktolerance.h"
 #include "elements/plot/equipotentialplot.h"
+#include "elements/plotframesettings.h"
 #include "elements/pointsets.h"
 #include "geometry/frameoutline.h"
 #include "geometry/segmentgeometry.h"

@@ -1,5 +1,4 @@
 #include "elements/grd_ge25.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "elements/elementeditstate.h"
 #include "elements/grd_polyline.h"
 #include "elements/materialitem.h"

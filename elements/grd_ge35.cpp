@@ -1,5 +1,4 @@
 #include "elements/grd_ge35.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"

@@ -1,5 +1,4 @@
 #include "elements/grd_ge39.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/wholenumbers.h"
 #include "elements/grd_ge38.h"
 #include "elements/materialitem.h"

@@ -1,5 +1,4 @@
 #include "elements/grd_sphere.h"
-#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/textfile.h"
 #include "common/wholenumbers.h"
 #include "elements/dxf/dxfsettings.h"

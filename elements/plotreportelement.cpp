@@ -1,8 +1,8 @@
 #include "elements/plotreportelement.h"
-#include "common/numberformat.h"
 
 #include "common/cformat.h"
 #include "common/lengthunits.h"
+#include "common/numberformat.h"
 #include "common/programsettings.h"
 #include "elements/elementeditstate.h"
 #include "elements/plotgridslot.h"

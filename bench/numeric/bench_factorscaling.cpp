@@ -9,17 +9,24 @@
 //
 //   bench_numeric_scaling --benchmark_filter=LudcmpQuiet   (or CroutQuiet, CholeskyQuiet, CholeskyBlockQuiet)
 //   bench_numeric_scaling --benchmark_filter=Loaded        the same beside 8 busy processes
+//   WINKYR_BENCH_ROUNDS=9 bench_numeric_scaling ...          nine rounds instead of the order's count
 //
-// Counters (milliseconds and ratios): all_ms, one_ms, lapack_ms, lapack_threads (the count of the
-// fastest LAPACK; for Cholesky lapack_upper is 1 when dpotrf's upper form was the faster), over_lapack
-// (all_ms / lapack_ms), all_over_one; loaded runs also measure the kernel quiet first and give
-// loaded_over_quiet (the kernel) and lapack_loaded_over_quiet.
+// Counters (milliseconds and ratios): all_ms, one_ms, lapack_ms, lapack_one_ms (LAPACK on one thread),
+// lapack_threads (the count of the fastest LAPACK; for Cholesky lapack_upper is 1 when dpotrf's upper
+// form was the faster), over_lapack (all_ms / lapack_ms), one_over_lapack_one, all_over_one, and the
+// medians of the rounds' own ratios (median_over_lapack, median_one_over_lapack_one), which a change
+// of the load between rounds does not pair up wrongly; policy_threads, the median BLAS count the
+// parallel policy gave the kernel on all processors, and median_over_lapack_same, the kernel against
+// LAPACK on that same count (the kernel's own cost, apart from the policy's choice of threads);
+// loaded runs also measure the kernel quiet first and give loaded_over_quiet (the kernel) and
+// lapack_loaded_over_quiet.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -102,6 +109,7 @@ public:
         for (int i = 0; i < m_n; ++i)
             std::memcpy(m_rows[i], &m_source[static_cast<std::size_t>(i) * m_n], sizeof(double) * m_n);
         parallel::SetProcessorLimit(processors);
+        m_policyThreads = AskPolicy();
         const auto start = Clock::now();
         int ok = 0;
         switch (m_kernel) {
@@ -119,6 +127,11 @@ public:
         parallel::SetProcessorLimit(0);
         return ok ? ms : -1.0;
     }
+
+    /// The BLAS threads the policy gave the kernel's factorisation at the last Ours() call, as asked
+    /// just before it (the policy keeps its reading of the idle processors for some milliseconds,
+    /// so the kernel meets the same answer unless the load changed meanwhile).
+    int LastPolicyThreads() const { return m_policyThreads; }
 
     /// LAPACK's routine on `threads` OpenBLAS threads (the matrix is symmetric where it matters, so
     /// the row-major source serves as the column-major one); dpotrf of the upper triangle when `upper`.
@@ -164,9 +177,29 @@ public:
         return best;
     }
 
+    /// LAPACK's routine on `threads` threads (for Cholesky the faster triangle of the two).
+    double BestLapackOnThreads(int threads) {
+        double ms = Lapack(threads);
+        if (m_kernel == Kernel::Cholesky) {
+            const double upper = Lapack(threads, true);
+            if (upper >= 0.0 && (ms < 0.0 || upper < ms))
+                ms = upper;
+        }
+        return ms;
+    }
+
 private:
+    // The factorisation's size over the share that pays for a thread, as the kernels ask it.
+    int AskPolicy() {
+        const double lu = 2.0 / 3.0 * m_n * static_cast<double>(m_n) * m_n;
+        if (m_kernel == Kernel::Cholesky)
+            return parallel::ThreadsForWork(lu / 2.0, parallel::kCholeskyLapackFlopsPerThread);
+        return parallel::ThreadsForWork(lu, parallel::kLuFlopsPerThread);
+    }
+
     int m_n;
     Kernel m_kernel;
+    int m_policyThreads = 1;
     std::vector<double> m_source;
     numeric::RealSquareBlock m_block;
     double** m_rows = nullptr;
@@ -175,17 +208,40 @@ private:
     std::vector<double> m_columns;
 };
 
+// WINKYR_BENCH_ROUNDS overrides the count (more rounds for steadier medians on a shared machine).
 int Rounds(int n) {
+    if (const char* text = std::getenv("WINKYR_BENCH_ROUNDS"); text && std::atoi(text) > 0)
+        return std::atoi(text);
     return n <= 500 ? 15 : n <= 2000 ? 7 : n <= 4000 ? 4 : 2;
 }
+
+/// The fastest and the median of one side's rounds.
+class Times {
+public:
+    void Add(double ms) { m_ms.push_back(ms); }
+    double Fastest() const { return m_ms.empty() ? 0.0 : *std::min_element(m_ms.begin(), m_ms.end()); }
+    double Median() const {
+        if (m_ms.empty())
+            return 0.0;
+        std::vector<double> sorted = m_ms;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t half = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2.0;
+    }
+
+private:
+    std::vector<double> m_ms;
+};
 
 void Scaling(benchmark::State& state, Kernel kernel, bool loaded, Layout layout) {
     const int n = static_cast<int>(state.range(0));
     Pair pair(n, kernel, layout);
     pair.Ours(0);  // first touches of the work memory
-    double all = 1e300, one = 1e300, lapack = 1e300, quiet = 1e300, lapackQuiet = 1e300;
+    Times all, one, lapack, lapackOne, ratios, oneRatios, sameRatios, policyThreads;
+    double quiet = 1e300, lapackQuiet = 1e300;
     int lapackThreads = 0;
     bool lapackUpper = false;
+    double fastestLapack = 1e300;
     for (auto _ : state) {
         const int rounds = Rounds(n);
         if (loaded) {
@@ -200,33 +256,51 @@ void Scaling(benchmark::State& state, Kernel kernel, bool loaded, Layout layout)
         for (int r = 0; r < rounds; ++r) {
             // Alternately first: the kernel right after LAPACK shares the machine with OpenBLAS's
             // threads, which spin for a while after each call.
+            double allMs = 0.0, oneMs = 0.0;
             if (r % 2 == 0) {
-                all = std::min(all, pair.Ours(0));
-                one = std::min(one, pair.Ours(1));
+                allMs = pair.Ours(0);
+                oneMs = pair.Ours(1);
             } else {
-                one = std::min(one, pair.Ours(1));
-                all = std::min(all, pair.Ours(0));
+                oneMs = pair.Ours(1);
+                allMs = pair.Ours(0);
             }
+            const int threads = pair.LastPolicyThreads();
             const Pair::Fastest fastest = pair.BestLapack();
-            if (fastest.ms < lapack) {
-                lapack = fastest.ms;
+            const double lapackOneMs = pair.BestLapackOnThreads(1);
+            const double lapackSameMs = pair.BestLapackOnThreads(threads);
+            all.Add(allMs);
+            one.Add(oneMs);
+            lapack.Add(fastest.ms);
+            lapackOne.Add(lapackOneMs);
+            ratios.Add(allMs / fastest.ms);
+            oneRatios.Add(oneMs / lapackOneMs);
+            sameRatios.Add(allMs / lapackSameMs);
+            policyThreads.Add(threads);
+            if (fastest.ms < fastestLapack) {
+                fastestLapack = fastest.ms;
                 lapackThreads = fastest.threads;
                 lapackUpper = fastest.upper;
             }
         }
     }
-    state.counters["all_ms"] = all;
-    state.counters["one_ms"] = one;
-    state.counters["lapack_ms"] = lapack;
+    state.counters["all_ms"] = all.Fastest();
+    state.counters["one_ms"] = one.Fastest();
+    state.counters["lapack_ms"] = lapack.Fastest();
+    state.counters["lapack_one_ms"] = lapackOne.Fastest();
     state.counters["lapack_threads"] = lapackThreads;
     if (kernel == Kernel::Cholesky)
         state.counters["lapack_upper"] = lapackUpper ? 1 : 0;
-    state.counters["over_lapack"] = all / lapack;
-    state.counters["all_over_one"] = all / one;
+    state.counters["over_lapack"] = all.Fastest() / lapack.Fastest();
+    state.counters["one_over_lapack_one"] = one.Fastest() / lapackOne.Fastest();
+    state.counters["all_over_one"] = all.Fastest() / one.Fastest();
+    state.counters["median_over_lapack"] = ratios.Median();
+    state.counters["median_one_over_lapack_one"] = oneRatios.Median();
+    state.counters["policy_threads"] = policyThreads.Median();
+    state.counters["median_over_lapack_same"] = sameRatios.Median();
     if (loaded) {
         state.counters["quiet_ms"] = quiet;
-        state.counters["loaded_over_quiet"] = all / quiet;
-        state.counters["lapack_loaded_over_quiet"] = lapack / lapackQuiet;
+        state.counters["loaded_over_quiet"] = all.Fastest() / quiet;
+        state.counters["lapack_loaded_over_quiet"] = lapack.Fastest() / lapackQuiet;
     }
 }
 

@@ -441,10 +441,13 @@ int LapackPanelColumns(int n, int wholeUpTo) {
 }
 // The LU is handed over whole up to an order that takes a fraction of a second (about 0.15 s at 4096
 // on 16 processors): LAPACK's own factorisation of the whole runs 15-20 % faster than the same work
-// in panels at order 3000. The Cholesky factorisation is the other way round (the whole of order 3000
-// took twice as long as its panels), so its panels start at 2048.
+// in panels at order 3000. The Cholesky factorisation is the other way round on several threads (the
+// whole of order 3000 took twice as long as its panels on 16, 6 % longer on 4), so its panels start
+// at 2048; on one thread, as a busy machine leaves it, the whole runs 3-4 % faster than the panels
+// at order 3000 and is handed over up to the LU's order (about 0.5 s at 4096).
 constexpr int kLuWholeMatrixUpTo = 4096;
 constexpr int kCholeskyWholeMatrixUpTo = 2048;
+constexpr int kCholeskyWholeMatrixOnOneThreadUpTo = kLuWholeMatrixUpTo;
 
 // Runs body(begin, end) over tiles of `tile` rows of [0, count) on the pool when the work is large.
 void ForTiles(int count, int tile, const std::function<void(int, int)>& body) {
@@ -562,9 +565,10 @@ int FactorCholeskyByLapack(double* m, int n, int ld, bool rowMajor, CholeskyPlan
             return {At(j0 + t, j0), t + 1};
         return {At(j0 + t, j0 + t), w - t};
     };
-    const int nb = LapackPanelColumns(n, kCholeskyWholeMatrixUpTo);
     const numeric::BlasThreads blas(
         FactorisationThreads(LuFlops(n, false) / 2.0, parallel::kCholeskyLapackFlopsPerThread));
+    const int nb = LapackPanelColumns(
+        n, blas.Threads() == 1 ? kCholeskyWholeMatrixOnOneThreadUpTo : kCholeskyWholeMatrixUpTo);
     std::vector<double> saved;
     for (int j0 = 0; j0 < n; j0 += nb) {
         const int j1 = std::min(n, j0 + nb);

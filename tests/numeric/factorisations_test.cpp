@@ -753,6 +753,8 @@ struct CholeskyLayoutCase {
     const char* name;
     int n;
     int failing;  // a row whose diagonal is made negative, or -1
+    // Held to one processor, where LAPACK takes the whole of an order that goes by panels on several.
+    bool oneProcessor = false;
 };
 
 class CholeskyLayouts : public ::testing::TestWithParam<CholeskyLayoutCase> {};
@@ -808,7 +810,9 @@ TEST_P(CholeskyLayouts, EveryLayoutGivesLapacksFactorAndFailingRow) {
             for (int j = 0; j < n; ++j)
                 a[i][j] = j >= i ? input.a[i][j] : 1e300;  // only the upper triangle is input
         std::vector<double> diag(n, -7.0);
+        parallel::SetProcessorLimit(c.oneProcessor ? 1 : 0);
         EXPECT_EQ(CholeskyFactor(a, diag.data(), n, nullptr), c.failing >= 0 ? 0 : 1);
+        parallel::SetProcessorLimit(0);
         double worst = 0.0;
         int changed = 0, untouched = 0;
         for (int j = 0; j < n; ++j) {
@@ -829,9 +833,15 @@ TEST_P(CholeskyLayouts, EveryLayoutGivesLapacksFactorAndFailingRow) {
 }
 
 const CholeskyLayoutCase kCholeskyLayoutCases[] = {
-    {"ByTheColumnSteps", 60, -1},         {"ByTheColumnStepsFailing", 60, 37}, {"Whole", 300, -1},
-    {"FailingAtTheFirstRow", 300, 0},     {"FailingInTheOnlyBlock", 300, 170}, {"Panels", 2300, -1},
+    {"ByTheColumnSteps", 60, -1},
+    {"ByTheColumnStepsFailing", 60, 37},
+    {"Whole", 300, -1},
+    {"FailingAtTheFirstRow", 300, 0},
+    {"FailingInTheOnlyBlock", 300, 170},
+    {"Panels", 2300, -1},
     {"FailingInALaterPanel", 2300, 1000},
+    {"WholeOnOneProcessor", 2300, -1, true},
+    {"FailingWholeOnOneProcessor", 2300, 1000, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cholesky, CholeskyLayouts, ::testing::ValuesIn(kCholeskyLayoutCases),

@@ -70,4 +70,19 @@ TEST(UnitEmulatorTool, AModelAlonePlaysItsShippedUnit) {
     }
 }
 
+// A transfer list typed while the emulator runs changes the probes it names, the others keep
+// theirs; a line that is no list is refused and changes nothing.
+TEST(UnitEmulatorTool, TransferListsTypedWhileItRunsChangeTheProbes) {
+    const commontest::ProgramRun run =
+        commontest::RunProgram("printf '1Y=2.5,3b=-0.1\\n4Y=1\\n\\n 2Y=0.7 \\n' | timeout -s INT 1 " +
+                               std::string(WINKYR_UNIT_EMULATOR) + " --serial 40 --transfer 1B=-2");
+    EXPECT_THAT(run.output,
+                HasSubstr("the probes now measure 1Y=2.5,2Y=0.4,3Y=0.3,1B=-2,2B=0.35,3B=-0.1 ohms"));
+    EXPECT_THAT(run.output,
+                HasSubstr("the probes now measure 1Y=2.5,2Y=0.7,3Y=0.3,1B=-2,2B=0.35,3B=-0.1 ohms"));
+    EXPECT_THAT(run.output,
+                HasSubstr("\"4Y=1\" is no list of PROBE=OHMS (probes 1Y to 3B); the probes measure "
+                          "what they did"));
+}
+
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
+#include "tools/kyr-unit-emulator/typedlines.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
 
 namespace {
@@ -97,7 +97,10 @@ void PrintHelp() {
         "                     the transfer impedance (volts per ampere of source current) each named\n"
         "                     probe measures, probes 1Y 2Y 3Y 1B 2B 3B, e.g. for a soil survey\n"
         "                     --transfer 1Y=0.52,2Y=0.31,3Y=0.12,1B=-0.52,2B=-0.31,3B=-0.12;\n"
-        "                     probes not named keep the default impedances\n"
+        "                     probes not named keep the default impedances; such a list typed\n"
+        "                     while the emulator runs (and Enter) changes what the named probes\n"
+        "                     measure from the next measurement on, e.g. for a line of another\n"
+        "                     spacing\n"
         "\n"
         "The Testing & Calibration unit in place of the probes:\n"
         "  --test-kit on      known channel gain errors, input dividers, delays and CT ranges, so\n"
@@ -125,6 +128,27 @@ void PrintHelp() {
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "kyr-unit-emulator: %s (see kyr-unit-emulator --help)\n", problem.c_str());
     return 2;
+}
+
+/// A transfer list typed while the unit runs: the probes it names measure its values from now on.
+void TakeTypedTransfers(kyremu::UnitEmulator& unit, std::string_view line, std::array<double, 6>& ohms) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    if (line.empty())
+        return;
+    if (!kyremu::ParseTransferOhms(line, ohms)) {
+        std::fprintf(stderr,
+                     "kyr-unit-emulator: \"%.*s\" is no list of PROBE=OHMS (probes 1Y to 3B); the probes "
+                     "measure what they did\n",
+                     static_cast<int>(line.size()), line.data());
+        return;
+    }
+    unit.SetTransferOhms(ohms);
+    std::printf("the probes now measure 1Y=%g,2Y=%g,3Y=%g,1B=%g,2B=%g,3B=%g ohms\n", ohms[0], ohms[1],
+                ohms[2], ohms[3], ohms[4], ohms[5]);
+    std::fflush(stdout);
 }
 
 template <typename T>
@@ -246,8 +270,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::signal(SIGUSR1, OnRemoveLeads);
     std::signal(SIGUSR2, OnNextCtRange);
+    std::array<double, 6> transferOhms = options.scenario.transferOhms;
+    kyremu::TypedLines typed;
     while (!g_quit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (const std::string& line : typed.Wait(100))
+            TakeTypedTransfers(*unit, line, transferOhms);
         if (g_removeLeads || g_nextCtRange) {
             kyremu::TestKitFixture kit = unit->TestKit();
             if (g_removeLeads)

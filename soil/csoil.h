@@ -332,10 +332,14 @@ public:
     int DrivenRod_ExportSrd(const std::string& path);
     int GSIM_ExportSrd(const std::string& path);
     /// Reads a .srd file into the measurements; 0 after "Cannot Open File: " (nothing changed).
+    /// A value not taken as written, and a row whose lengths lie beyond the model's extent (and
+    /// is left out), give a line in vSrdReadWarnings.
     int Wenner_ImportSrd(const std::string& path);
     int Schlumberger_ImportSrd(const std::string& path);
     int DrivenRod_ImportSrd(const std::string& path);
     int GSIM_ImportSrd(const std::string& path);
+    /// What the last import said of the file's values, one line each ("Line 3: ...").
+    std::vector<std::string> vSrdReadWarnings;
 
     // ---- Interpretation and fit reports (csoilreports.cpp) ----
     // Modal forms of the installation's "APPS/SOIL" folder; each needs a completed run

@@ -8,10 +8,12 @@
 
 #include "common/atomicfile.h"
 #include "common/cformat.h"
+#include "common/filenumbers.h"
 #include "common/lengthunits.h"
 #include "common/messagebox.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
+#include "elements/electrode.h"
 #include "soil/csoil.h"
 
 namespace {
@@ -23,48 +25,108 @@ constexpr int kMaxTokens = 64;
 enum ImportKind { kWennerImport, kSchlumbergerImport, kDrivenRodImport, kGsimImport };
 enum Section { kNoSection, kWennerSection, kSchlumbergerSection, kDrivenRodSection, kGsimSection };
 
-/// A number of the file as the C library's atof reads it; a value beyond the range of doubles
-/// reads as 0 like any other token that is no number, so that the data checks report it.
-double Number(const std::string& token) {
-    const double value = common::LeadingDouble(token);
-    return std::isfinite(value) ? value : 0.0;
+/// The values of one measurement line, with what the reader says of those it does not take as
+/// written ("Line 3: value 2 "1,5x" reads only in part; 1 taken").
+class RowValues {
+public:
+    RowValues(const std::string* tokens, int lineNumber, std::vector<std::string>& warnings)
+        : m_tokens(tokens), m_line(lineNumber), m_warnings(warnings) {}
+    double operator()(int i) const {
+        const common::FileNumber<double> number = common::ReadFileReal(m_tokens[i]);
+        if (!number.Exact())
+            m_warnings.push_back(common::NumberFaultText(common::CFormat("Line %d: value %d", m_line, i + 1),
+                                                         m_tokens[i], number.fault,
+                                                         common::ShownNumber(number.value)));
+        return number.value;
+    }
+
+private:
+    const std::string* m_tokens;
+    int m_line;
+    std::vector<std::string>& m_warnings;
+};
+
+/// Why a measurement read cannot join the case: a length beyond the model's extent (a spacing of
+/// 1e308 ft reached the fit as an infinite resistivity limit), as "spacing of ... lies beyond
+/// ...". Empty when it can.
+std::string LengthFault(const CSoilMeasurement& m) {
+    const struct {
+        const char* name;
+        double metres;
+    } lengths[] = {{"spacing", m.dSpacing}, {"current spacing", m.dCurrentSpacing}, {"length", m.dLength}};
+    for (const auto& length : lengths)
+        if (!(std::fabs(length.metres) <= Electrode::kCoordinateLimit))
+            return common::CFormat("%s of %g ft lies beyond the model's +-%g m", length.name,
+                                   length.metres * kFeetPerMetre, Electrode::kCoordinateLimit);
+    return {};
 }
 
-/// The section a keyword opens for an import; kNoSection when the import does not know it.
-Section SectionOf(const std::string& keyword, int kind) {
-    if (keyword == "WENNER_DATA_BEGIN" && kind != kDrivenRodImport)
+/// The section a keyword names; kNoSection for any other word.
+Section SectionNamed(const std::string& keyword) {
+    if (keyword == "WENNER_DATA_BEGIN")
         return kWennerSection;
-    if (keyword == "SCHLUMBERGER_DATA_BEGIN" && kind == kSchlumbergerImport)
+    if (keyword == "SCHLUMBERGER_DATA_BEGIN")
         return kSchlumbergerSection;
-    if (keyword == "DRIVENROD_DATA_BEGIN" && kind == kDrivenRodImport)
+    if (keyword == "DRIVENROD_DATA_BEGIN")
         return kDrivenRodSection;
-    if (keyword == "GSIM_DATA_BEGIN" && kind == kGsimImport)
+    if (keyword == "GSIM_DATA_BEGIN")
         return kGsimSection;
     return kNoSection;
 }
 
+/// The section a keyword opens for an import; kNoSection when the import does not know it.
+Section SectionOf(const std::string& keyword, int kind) {
+    const Section section = SectionNamed(keyword);
+    switch (section) {
+        case kWennerSection:
+            return kind != kDrivenRodImport ? section : kNoSection;
+        case kSchlumbergerSection:
+            return kind == kSchlumbergerImport ? section : kNoSection;
+        case kDrivenRodSection:
+            return kind == kDrivenRodImport ? section : kNoSection;
+        case kGsimSection:
+            return kind == kGsimImport ? section : kNoSection;
+        default:
+            return kNoSection;
+    }
+}
+
+/// The import that reads back what the export of a section wrote.
+int ImportKindOf(Section section) {
+    switch (section) {
+        case kWennerSection:
+            return kWennerImport;
+        case kSchlumbergerSection:
+            return kSchlumbergerImport;
+        case kDrivenRodSection:
+            return kDrivenRodImport;
+        default:
+            return kGsimImport;
+    }
+}
+
 /// A measurement from one line of a section; false when the line has too few values.
-bool ReadMeasurement(Section section, int kind, const std::string* t, int count, CSoilMeasurement& m) {
+bool ReadMeasurement(Section section, int kind, const RowValues& Number, int count, CSoilMeasurement& m) {
     switch (section) {
         case kWennerSection:
             if (kind == kWennerImport && count >= 2) {
-                m.dSpacing = Number(t[0]) * kMetresPerFoot;
+                m.dSpacing = Number(0) * kMetresPerFoot;
                 if (count == 2) {
                     m.dLength = 12.0 * kMetresPerInch;
-                    m.dRawOhms = Number(t[1]);
+                    m.dRawOhms = Number(1);
                 } else {
-                    m.dLength = Number(t[1]) * kMetresPerInch;
-                    m.dRawOhms = Number(t[2]);
-                    m.dRawRho = count >= 4 ? Number(t[3]) : 0.0;
+                    m.dLength = Number(1) * kMetresPerInch;
+                    m.dRawOhms = Number(2);
+                    m.dRawRho = count >= 4 ? Number(3) : 0.0;
                 }
                 return true;
             }
             if (kind != kWennerImport && count >= 4) {
-                m.dSpacing = Number(t[0]) * kMetresPerFoot;
+                m.dSpacing = Number(0) * kMetresPerFoot;
                 m.dCurrentSpacing = 3.0 * m.dSpacing;
-                m.dLength = Number(t[1]) * kMetresPerInch;
-                m.dRawOhms = Number(t[2]);
-                m.dRawRho = Number(t[3]);
+                m.dLength = Number(1) * kMetresPerInch;
+                m.dRawOhms = Number(2);
+                m.dRawRho = Number(3);
                 return true;
             }
             return false;
@@ -72,18 +134,18 @@ bool ReadMeasurement(Section section, int kind, const std::string* t, int count,
         case kGsimSection:
             if (count < 5)
                 return false;
-            m.dCurrentSpacing = Number(t[0]) * kMetresPerFoot;
-            m.dSpacing = Number(t[1]) * kMetresPerFoot;
-            m.dLength = Number(t[2]) * kMetresPerInch;
-            m.dRawOhms = Number(t[3]);
-            m.dRawRho = Number(t[4]);
+            m.dCurrentSpacing = Number(0) * kMetresPerFoot;
+            m.dSpacing = Number(1) * kMetresPerFoot;
+            m.dLength = Number(2) * kMetresPerInch;
+            m.dRawOhms = Number(3);
+            m.dRawRho = Number(4);
             return true;
         case kDrivenRodSection:
             if (count < 3)
                 return false;
-            m.dLength = Number(t[0]) * kMetresPerFoot;
-            m.dRawOhms = Number(t[1]);
-            m.dRawRho = Number(t[2]);
+            m.dLength = Number(0) * kMetresPerFoot;
+            m.dRawOhms = Number(1);
+            m.dRawRho = Number(2);
             return true;
         default:
             return false;
@@ -95,8 +157,31 @@ bool ReadMeasurement(Section section, int kind, const std::string* t, int count,
 int CSoil::WriteSrd(const std::string& path, const char* keyword,
                     const std::function<std::string(const CSoilMeasurement&)>& line) {
     std::string text = std::string(keyword) + "\r\n";
-    for (const CSoilMeasurement& m : vSoilMeas) {
-        std::string row = line(m);
+    // Every row must read back as it is written: a value that prints as "inf" (a spacing tripled
+    // beyond the range of doubles) would come back as 0, and a length beyond the model's extent
+    // would not come back at all.
+    const Section section = SectionNamed(keyword);
+    for (std::size_t i = 0; i < vSoilMeas.size(); ++i) {
+        std::string row = line(vSoilMeas[i]);
+        std::string tokens[kMaxTokens];
+        const int count = TokenizeLine(row, tokens, kMaxTokens);
+        std::string fault;
+        for (int k = 0; k < count && fault.empty(); ++k)
+            if (!common::ReadFileReal(tokens[k]).Exact())
+                fault = common::CFormat("its value %d would be written as \"%s\", which does not read back",
+                                        k + 1, tokens[k].c_str());
+        std::vector<std::string> unused;
+        CSoilMeasurement back;
+        if (fault.empty() &&
+            ReadMeasurement(section, ImportKindOf(section), RowValues(tokens, 0, unused), count, back))
+            if (const std::string far = LengthFault(back); !far.empty())
+                fault = "its " + far;
+        if (!fault.empty()) {
+            KyrMessageBox(common::CFormat("Cannot Export Measurement %d to %s: ", static_cast<int>(i) + 1,
+                                          path.c_str()) +
+                          fault);
+            return 0;
+        }
         text += row.substr(0, row.size() - 1) + "\r\n";  // the "\n" of the row format as the file's line end
     }
     text += "END\r\n";
@@ -119,10 +204,13 @@ int CSoil::ReadSrd(const std::string& path, int importKind) {
         return 0;
     }
     std::vector<CSoilMeasurement> records;
+    std::vector<std::string> warnings;
     Section section = kNoSection;
     std::string line;
     std::string tokens[kMaxTokens];
+    int lineNumber = 0;
     while (file.ReadLine(line)) {
+        ++lineNumber;
         const int count = TokenizeLine(line, tokens, kMaxTokens);
         if (count == 0 || tokens[0][0] == '!')
             continue;
@@ -137,9 +225,15 @@ int CSoil::ReadSrd(const std::string& path, int importKind) {
         }
         CSoilMeasurement m;
         m.pSoil = this;
-        if (ReadMeasurement(section, importKind, tokens, count, m))
-            records.push_back(std::move(m));
+        if (!ReadMeasurement(section, importKind, RowValues(tokens, lineNumber, warnings), count, m))
+            continue;
+        if (const std::string fault = LengthFault(m); !fault.empty()) {
+            warnings.push_back(common::CFormat("Line %d: a ", lineNumber) + fault + "; the row is not taken");
+            continue;
+        }
+        records.push_back(std::move(m));
     }
+    vSrdReadWarnings = std::move(warnings);
     iInterpretationState = 0;
     vSoilMeas = std::move(records);
     nSoilMeas = static_cast<int>(vSoilMeas.size());
@@ -221,8 +315,14 @@ void CSoil::ExportWithDialog(int (CSoil::*exporter)(const std::string&)) {
 void CSoil::ImportWithDialog(int (CSoil::*importer)(const std::string&)) {
     if (!hooks.ChooseSrdFile)
         return;
-    if (const std::optional<std::string> path = hooks.ChooseSrdFile(false))
-        (this->*importer)(*path);
+    const std::optional<std::string> path = hooks.ChooseSrdFile(false);
+    if (!path || !(this->*importer)(*path) || vSrdReadWarnings.empty())
+        return;
+    // What the file held that was not taken as written, told once.
+    std::string text = "Values of " + *path + " not taken as written:";
+    for (const std::string& warning : vSrdReadWarnings)
+        text += "\r\n" + warning;
+    KyrMessageBox(text);
 }
 
 void CSoil::ExportInstrumentSrd(int section) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/electrode.h"
 #include "tests/common/readerfuzz.h"
 #include "tests/soil/soiltestsupport.h"
 
@@ -221,6 +222,57 @@ TEST(SoilDataFile, InstrumentExportsWriteDistancesOrTheSymmetricArrangement) {
     EXPECT_TRUE(user->Messages().empty());
 }
 
+TEST(SoilDataFile, ValuesNotTakenAsWrittenAreToldAndFarRowsLeftOut) {
+    RecordedUser user;
+    TempFolder folder("soilsrd_values");
+    const std::string path = folder.File("values.srd");
+    WriteBytes(path,
+               "WENNER_DATA_BEGIN\n10, 12, 5.5, 345.6\n1e308, 12, 5.5, 345.6\n20, 12, nan, 1.5x\n"
+               "10, 1e999, 5.5, 345.6\nEND\n");
+    CSoil soil(nullptr, nullptr, nullptr);
+    ASSERT_EQ(soil.Wenner_ImportSrd(path), 1);
+    ASSERT_EQ(soil.vSoilMeas.size(), 3u) << "the rows within the model's extent";
+    EXPECT_EQ(soil.vSoilMeas[1].dRawOhms, 0.0);
+    EXPECT_EQ(soil.vSoilMeas[1].dRawRho, 1.5);
+    EXPECT_EQ(soil.vSoilMeas[2].dLength, 0.0);
+    EXPECT_EQ(soil.vSrdReadWarnings,
+              (std::vector<std::string>{
+                  "Line 3: a spacing of 1e+308 ft lies beyond the model's +-50000 m; the row is not taken",
+                  "Line 4: value 3 \"nan\" is not a finite number; 0 taken",
+                  "Line 4: value 4 \"1.5x\" reads only in part; 1.5 taken",
+                  "Line 5: value 2 \"1e999\" is not a finite number; 0 taken",
+              }));
+    EXPECT_TRUE(user->Messages().empty()) << "the import's caller tells them";
+}
+
+TEST(SoilDataFile, ExportsWriteOnlyRowsTheirImportsReadBack) {
+    // A current spacing three times a spacing near the largest double was written as "inf" and
+    // imported again as 0.
+    RecordedUser user;
+    TempFolder folder("soilsrd_export");
+    const std::string path = folder.File("out.srd");
+    CSoil soil(nullptr, nullptr, nullptr);
+    soil.vSoilMeas.resize(2);
+    soil.vSoilMeas[0].dSpacing = 3.0;
+    soil.vSoilMeas[0].dCurrentSpacing = 9.0;
+    soil.vSoilMeas[1].dSpacing = 1e308;
+    soil.vSoilMeas[1].dCurrentSpacing = 3e308;
+    soil.nSoilMeas = 2;
+    EXPECT_EQ(soil.Schlumberger_ExportSrd(path), 0);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_EQ(user->Messages()[0].text, "Cannot Export Measurement 2 to " + path +
+                                            ": its value 1 would be written as \"inf\", which does "
+                                            "not read back");
+    soil.vSoilMeas[1].dCurrentSpacing = 6e5;
+    soil.vSoilMeas[1].dSpacing = 1.0;
+    user->Clear();
+    EXPECT_EQ(soil.Schlumberger_ExportSrd(path), 0);
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_EQ(user->Messages()[0].text, "Cannot Export Measurement 2 to " + path +
+                                            ": its current spacing of 1.9685e+06 ft lies beyond the model's "
+                                            "+-50000 m");
+}
+
 TEST(SoilDataFile, UnreadableFileLeavesTheMeasurementsAlone) {
     RecordedUser user;
     TempFolder folder("soilsrd_missing");
@@ -255,9 +307,18 @@ TEST(SoilDataFile, SurvivesDamage) {
                         WriteBytes(path, std::string(bytes.begin(), bytes.end()));
                         if (soil.Schlumberger_ImportSrd(path)) {
                             EXPECT_EQ(soil.nSoilMeas, static_cast<int>(soil.vSoilMeas.size()));
-                            for (const CSoilMeasurement& m : soil.vSoilMeas)
+                            for (const CSoilMeasurement& m : soil.vSoilMeas) {
                                 EXPECT_TRUE(std::isfinite(m.dSpacing) && std::isfinite(m.dRawOhms) &&
                                             std::isfinite(m.dRawRho));
+                                EXPECT_LE(std::fabs(m.dCurrentSpacing), Electrode::kCoordinateLimit);
+                            }
+                            // What was read exports and reads back as it was exported.
+                            const std::string out = path + ".out";
+                            ASSERT_EQ(soil.Schlumberger_ExportSrd(out), 1);
+                            const std::string exported = ReadBytes(out);
+                            ASSERT_EQ(soil.Schlumberger_ImportSrd(out), 1);
+                            ASSERT_EQ(soil.Schlumberger_ExportSrd(out), 1);
+                            ASSERT_EQ(ReadBytes(out), exported);
                         }
                     });
 }

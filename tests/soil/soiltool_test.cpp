@@ -187,18 +187,23 @@ TEST(SoilTool, ThreeLayerFitOfTwoLayerDataIsNoWorse) {
     }
 }
 
-// A Wenner survey of a two-layer soil written as a .srd file by hand, fitted back.
-TEST(SoilTool, FitPrintsTheLayersAndTheError) {
-    commontest::TempFolder folder("soiltool_fit");
-    const std::string path = folder.File("yard.srd");
+/// A Wenner survey of eleven spacings over 100 ohm-m, 2 m deep, on 400 ohm-m, with `extraRows`
+/// after them, as the file's lines.
+std::string WennerSurvey(const std::string& extraRows = "") {
     std::string text = "WENNER_DATA_BEGIN\n";
     for (double feet : {2.0, 3.0, 5.0, 7.0, 10.0, 15.0, 25.0, 35.0, 50.0, 70.0, 100.0}) {
         const double a = feet * 0.3048;
         const double ohms = TaggWennerResistance(100.0, 400.0, 2.0, a);
         text += common::CFormat("%.3f, %.3f, %.6f, %.6f\n", feet, 0.394, ohms, 2.0 * kPi * a * ohms);
     }
-    text += "END\n";
-    commontest::WriteBytes(path, text);
+    return text + extraRows + "END\n";
+}
+
+// A Wenner survey of a two-layer soil written as a .srd file by hand, fitted back.
+TEST(SoilTool, FitPrintsTheLayersAndTheError) {
+    commontest::TempFolder folder("soiltool_fit");
+    const std::string path = folder.File("yard.srd");
+    commontest::WriteBytes(path, WennerSurvey());
 
     const ToolRun run = RunTool("fit " + path);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -260,6 +265,21 @@ TEST_P(ExactTraverse, FitGivesBackTheSoil) {
 
 INSTANTIATE_TEST_SUITE_P(Soils, ExactTraverse, ::testing::ValuesIn(TraverseCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoilTool, FitTellsTheRowsItLeavesOut) {
+    // A spacing of 1e308 ft was imported and reached the fit as an infinite resistivity limit,
+    // refused with a message that named neither the row nor the spacing. The row is now left out
+    // with a word, and the fit goes on with the others.
+    commontest::TempFolder folder("soiltool_far");
+    const std::string path = folder.File("yard.srd");
+    commontest::WriteBytes(path, WennerSurvey("1e308, 0.394, 1.0, 1.0\n"));
+    const ToolRun run = RunTool("fit " + path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 3u) << run.out;
+    EXPECT_EQ(
+        run.err,
+        "WARNING Line 13: a spacing of 1e+308 ft lies beyond the model's +-50000 m; the row is not taken\n");
+}
 
 TEST(SoilTool, RefusesWhatItCannotDo) {
     struct Case {

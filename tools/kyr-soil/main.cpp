@@ -33,7 +33,8 @@ Schlumberger-Palmer soundings with potential electrodes A and current electrodes
   APPARENT <a m> <rho_a ohm-m>           Wenner, one line per spacing, in the order given
   APPARENT <a m> <s m> <rho_a ohm-m>     Schlumberger-Palmer, one line per sounding
 On failure both print one line "ERROR <reason>" to standard error and exit with 1 (2 for a command
-line they do not understand).
+line they do not understand). fit first prints, to standard error, one line "WARNING <text>" for each
+value of the file not taken as written and each row left out.
 )";
 
 constexpr char kShortUsage[] =
@@ -53,6 +54,15 @@ int Fail(const std::string& reason, int code = 1) {
 std::string UnknownOptionText(const std::string& argument) {
     return (argument.size() > 1 && argument[0] == '-' ? "unknown option " : "unexpected argument ") +
            argument + " (see kyr-soil --help)";
+}
+
+/// A program message without its last line when that line sends the user to a button of the
+/// program's forms, which the tool has not.
+std::string WithoutFormHints(std::string text) {
+    const std::size_t hint = text.rfind("\r\n(Click on ");
+    if (hint != std::string::npos && text.find("\r\n", hint + 2) == std::string::npos)
+        text.erase(hint);
+    return text;
 }
 
 /// The items of a comma-separated list, empty ones kept.
@@ -100,9 +110,13 @@ int Fit(const std::vector<std::string>& args, platform::testing::RecordingUserIn
     }
     CSoil soil(nullptr, nullptr, nullptr);
     std::string error;
-    if (!FitSrdFile(soil, args[1], layers, error)) {
+    const int fitted = FitSrdFile(soil, args[1], layers, error);
+    // What the file held that was not taken as written, whether or not the fit goes on.
+    for (const std::string& warning : soil.vSrdReadWarnings)
+        std::fprintf(stderr, "WARNING %s\n", warning.c_str());
+    if (!fitted) {
         const auto messages = user.Messages();
-        return Fail(messages.empty() ? error : messages.front().text);
+        return Fail(messages.empty() ? error : WithoutFormHints(messages.front().text));
     }
     for (std::size_t i = 0; i < soil.vSoilLayers.size(); ++i)
         std::printf("%s\n", common::CFormat("LAYER %d RHO %.4f H %.4f", static_cast<int>(i) + 1,

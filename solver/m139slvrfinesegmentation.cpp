@@ -55,16 +55,44 @@ void AddSplitPoint(CCondSeg& segment, const Point3D& point, double minimum) {
 
 namespace {
 
+/// The segments the table would hold once every segment is cut at its split points.
+long long SegmentsAfterCuts(const M139Slvr& solver) {
+    long long total = solver.vCondSegs.Count();
+    for (const CCondSeg& segment : solver.vCondSegs)
+        total += static_cast<long long>(segment.vSplitPoints.size());
+    return total;
+}
+
+/// Refuses a cut that would take the table beyond the most a segmentation may make, before any
+/// piece is made: every split point is dropped and the solver says why. False then.
+bool CutsFit(M139Slvr& solver, long long total) {
+    if (total <= M139Slvr::kMostSegments)
+        return true;
+    for (CCondSeg& segment : solver.vCondSegs)
+        std::vector<Point3D>().swap(segment.vSplitPoints);
+    solver.sMessage = common::CFormat(
+        "The crossings of the conductors would cut them into more than the %d segments a segmentation may "
+        "make: check the meshes and spacings of the model's mats and conductors",
+        M139Slvr::kMostSegments);
+    solver.sWarnings += "\r\n" + solver.sMessage + "\r\n";
+    solver.bWarnings = 1;
+    return false;
+}
+
 /// Cuts every segment present at the start at its split points; the new pieces are appended to
-/// the table (and to `pieces` when given).
-void CutAtSplitPoints(M139Slvr& solver, std::vector<CCondSeg*>* pieces) {
+/// the table (and to `pieces` when given). The count is checked first (CutsFit), and the points
+/// leave their segment before it is copied into its pieces, so that no piece carries them along.
+bool CutAtSplitPoints(M139Slvr& solver, std::vector<CCondSeg*>* pieces) {
+    if (!CutsFit(solver, SegmentsAfterCuts(solver)))
+        return false;
     const int count = solver.vCondSegs.Count();
     for (int i = 0; i < count; ++i) {
         CCondSeg& s = solver.vCondSegs[i];
         const int n = static_cast<int>(s.vSplitPoints.size());
         if (n == 0)
             continue;
-        std::vector<Point3D> points = s.vSplitPoints;
+        std::vector<Point3D> points = std::move(s.vSplitPoints);
+        s.vSplitPoints = {};
         const Point3D start = s.ptEnd1;
         std::stable_sort(points.begin(), points.end(), [&start](const Point3D& a, const Point3D& b) {
             return a.Distance(start) < b.Distance(start);
@@ -78,15 +106,14 @@ void CutAtSplitPoints(M139Slvr& solver, std::vector<CCondSeg*>* pieces) {
             piece->ptEnd1 = points[static_cast<std::size_t>(k - 1)];
             piece->ptEnd2 = points[static_cast<std::size_t>(k)];
             piece->UpdateGeometry(1);
-            piece->vSplitPoints.clear();
             CCondSeg& added = solver.vCondSegs.Append(std::move(piece));
             if (pieces != nullptr)
                 pieces->push_back(&added);
         }
-        s.vSplitPoints.clear();
         solver.RedistributeEquivalentLists(s, n);
     }
     solver.nSegments = solver.vCondSegs.Count();
+    return true;
 }
 
 }  // namespace
@@ -140,6 +167,9 @@ int M139Slvr::OptimalSegmentationA() {
     for (CCondSeg& segment : vCondSegs)
         segment.vSplitPoints.clear();
     const int count = vCondSegs.Count();
+    // The pieces the cuts will make, counted as the split points come: a dense mat crosses itself
+    // millions of times, and the points would fill the memory before the cut refuses them.
+    long long total = count;
     for (int g = 0; g < nGndGroups; ++g) {
         if (StopRequested())
             return 0;
@@ -176,14 +206,17 @@ int M139Slvr::OptimalSegmentationA() {
                 const double distance =
                     SegmentSegmentClosest(a.ptEnd1, a.ptEnd2, b.ptEnd1, b.ptEnd2, onA, onB, parallel);
                 if (distance <= t && !parallel) {
+                    total -= static_cast<long long>(a.vSplitPoints.size() + b.vSplitPoints.size());
                     AddSplitPoint(a, onA, t / 4.0);
                     AddSplitPoint(b, onB, t / 4.0);
+                    total += static_cast<long long>(a.vSplitPoints.size() + b.vSplitPoints.size());
+                    if (!CutsFit(*this, total))
+                        return 0;
                 }
             }
         }
     }
-    CutAtSplitPoints(*this, &vOptimalPieces);
-    return 1;
+    return CutAtSplitPoints(*this, &vOptimalPieces) ? 1 : 0;
 }
 
 int M139Slvr::OptimalSegmentationB() {
@@ -214,8 +247,7 @@ int M139Slvr::OptimalSegmentationB() {
             AddSplitPoint(*nearest, nearestPoint, (g < dGrpTolerance.size() ? dGrpTolerance[g] : 0.01) / 2.0);
         }
     }
-    CutAtSplitPoints(*this, nullptr);
-    return 1;
+    return CutAtSplitPoints(*this, nullptr) ? 1 : 0;
 }
 
 int M139Slvr::OptimalSegmentationC() {

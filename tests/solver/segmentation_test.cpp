@@ -146,6 +146,44 @@ TEST(FineSegmentation, ModelsAboveTheMaximumAreRefusedBeforeAnyPieceIsLaid) {
 
 // ---- Cuts of the optimal segmentation ----
 
+/// `count` lines along x and as many along y, 1 m apart, each one conductor from side to side.
+void CrossingLines(WireSystem& system, int count) {
+    const double side = count - 1.0;
+    for (int i = 0; i < count; ++i) {
+        system.Add(common::CFormat("X%d", i), "G", {{Point3D(0, i, -0.5), Point3D(side, i, -0.5)}});
+        system.Add(common::CFormat("Y%d", i), "G", {{Point3D(i, 0, -0.5), Point3D(i, side, -0.5)}});
+    }
+}
+
+TEST(OptimalSegmentation, CrossingsBeyondTheMaximumAreRefusedBeforeAPieceIsMade) {
+    // 2000 x 2000 conductors of a mat took 15 GB before the segment count was checked: every
+    // crossing became a piece, and every piece a copy of its conductor's list of crossings. The
+    // crossings are now counted as they are found and refused once they pass the maximum.
+    RecordedUser user;
+    WireSystem system(kUniform);
+    CrossingLines(system, 330);
+    EXPECT_EQ(system.solver.GroundSegmentation(0), 0);
+    EXPECT_EQ(system.solver.vCondSegs.Count(), 660) << "no piece was made";
+    for (const CCondSeg& segment : system.solver.vCondSegs)
+        ASSERT_EQ(segment.vSplitPoints.capacity(), 0u) << "the crossings found are given back";
+    ASSERT_EQ(user->Messages().size(), 1u);
+    EXPECT_NE(user->Messages()[0].text.find("more than the 200000 segments a segmentation may make"),
+              std::string::npos)
+        << user->Messages()[0].text;
+}
+
+TEST(OptimalSegmentation, PiecesHoldNoListOfCrossings) {
+    WireSystem system(kUniform);
+    system.model.options.nMinSegments = 0;
+    system.model.options.iDiscretization = 0;
+    CrossingLines(system, 40);
+    ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
+    EXPECT_EQ(system.solver.vCondSegs.Count(), 80 * 39)
+        << "each of the 80 lines cut at its 38 inner crossings";
+    for (const CCondSeg& segment : system.solver.vCondSegs)
+        ASSERT_EQ(segment.vSplitPoints.capacity(), 0u);
+}
+
 TEST(OptimalSegmentation, CrossingConductorsOfAGroupAreCutAtTheCrossing) {
     WireSystem system(kUniform);
     system.model.options.nMinSegments = 0;

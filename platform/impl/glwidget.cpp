@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QSurfaceFormat>
 
 #include "platform/impl/qtimageconvert.h"
+#include "platform/impl/rendererthreads.h"
 #include "platform/impl/renderingmemory.h"
 
 namespace platform {
@@ -33,6 +35,10 @@ private:
 
 GlWidget::GlWidget(QWidget* parent)
     : QOpenGLWidget(parent), m_context(std::make_unique<WidgetContext>(*this)) {
+    // Before the widget's context is made: on a machine without a graphics driver the window
+    // draws through the same software renderer as the pictures.
+    const QSize pixels = screen() != nullptr ? screen()->size() : QSize(1920, 1080);
+    BoundRendererThreads(pixels.width(), pixels.height());
     setFormat(RequestedFormat());
 }
 

@@ -2,15 +2,30 @@
 
 #include <GL/osmesa.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <thread>
 
+#include "common/messagebox.h"
+#include "platform/impl/rendererthreads.h"
 #include "platform/impl/renderingmemory.h"
 
 namespace platform {
 
-std::unique_ptr<OsMesaContext> OsMesaContext::Create(int width, int height) {
+std::unique_ptr<OsMesaContext> OsMesaContext::Create(int width, int height, std::string* refusal) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return nullptr;
+    // Refused before the renderer is asked: short of address space it crashes while it starts its
+    // threads, instead of answering null.
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const RendererBudget budget = RendererBudgetFor(ProcessAddressSpace(), processors, width, height);
+    if (!budget.refusal.empty()) {
+        if (refusal != nullptr)
+            *refusal = budget.refusal;
+        return nullptr;
+    }
+    BoundRendererThreads(width, height);
     KeepFreedMemoryForRendering();
     // The deepest depth buffer OSMesa grants, always with an 8-bit stencil.
     for (int depth : {32, 24, 16}) {
@@ -77,7 +92,11 @@ Image OsMesaContext::ReadPixels() {
 }
 
 std::unique_ptr<GlContext> OsMesaContextFactory::CreateOffscreen(int width, int height) {
-    return OsMesaContext::Create(width, height);
+    std::string refusal;
+    auto context = OsMesaContext::Create(width, height, &refusal);
+    if (!refusal.empty())
+        KyrMessageBox(refusal);
+    return context;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/api/glcontext.h"
@@ -13,8 +14,10 @@ namespace platform {
 /// GL libraries).
 class OsMesaContext final : public GlContext {
 public:
-    /// Null when OSMesa cannot make the context or the size is not positive.
-    static std::unique_ptr<OsMesaContext> Create(int width, int height);
+    /// Null when OSMesa cannot make the context or the size is not positive, and when the
+    /// process's address space has no room for it (the reason then in `refusal`, when given).
+    /// The first context bounds the renderer's threads (BoundRendererThreads).
+    static std::unique_ptr<OsMesaContext> Create(int width, int height, std::string* refusal = nullptr);
     ~OsMesaContext() override;
     OsMesaContext(const OsMesaContext&) = delete;
     OsMesaContext& operator=(const OsMesaContext&) = delete;
@@ -37,7 +40,7 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
-/// Makes OSMesa contexts.
+/// Makes OSMesa contexts; a context the address space has no room for is refused with a message.
 class OsMesaContextFactory final : public GlContextFactory {
 public:
     std::unique_ptr<GlContext> CreateOffscreen(int width, int height) override;

@@ -33,6 +33,28 @@ bool IsTakenFormat(const QByteArray& format) {
     return lower == "png" || lower == "bmp" || lower == "jpeg" || lower == "jpg" || lower == "gif";
 }
 
+/// The picture in 24-bit colour. Converted here rather than by the toolkit, which splits a large
+/// picture among threads of its pool and waits for ever when one cannot start (a process short
+/// of address space).
+QImage ToRgb888(const Image& image) {
+    if (image.IsNull() ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        return {};
+    QImage out(image.width, image.height, QImage::Format_RGB888);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* in = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < image.width; ++x) {
+            row[3 * x] = static_cast<uchar>(in[x] >> 16);
+            row[3 * x + 1] = static_cast<uchar>(in[x] >> 8);
+            row[3 * x + 2] = static_cast<uchar>(in[x]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<IntSize> QtImageCodec::ReadSize(const std::string& path) {
@@ -73,9 +95,6 @@ std::optional<Image> QtImageCodec::Load(const std::string& path) {
 }
 
 bool QtImageCodec::Save(const Image& image, const std::string& path) {
-    QImage out = ToQImage(image);
-    if (out.isNull())
-        return false;
     const QString name = PathOf(path);
     const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
     QByteArray format;
@@ -90,8 +109,9 @@ bool QtImageCodec::Save(const Image& image, const std::string& path) {
     bool opaque = true;
     for (std::uint32_t p : image.pixels)
         opaque = opaque && (p >> 24) == 0xFF;
-    if (format != "png" || opaque)
-        out = out.convertToFormat(QImage::Format_RGB888);
+    const QImage out = format != "png" || opaque ? ToRgb888(image) : ToQImage(image);
+    if (out.isNull())
+        return false;
 
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))

@@ -44,11 +44,15 @@ int ViewType(const std::string& name) {
 }
 
 /// The rendered view's picture off screen, with the default camera and light (not the user's
-/// settings file nor the camera saved with the case); null when no context could be made.
-platform::Image DrawRendered(M139Data& model, int width, int height) {
-    auto context = platform::OsMesaContext::Create(width, height);
-    if (!context || !context->MakeCurrent())
+/// settings file nor the camera saved with the case); null, with the reason in `refusal`, when no
+/// context could be made.
+platform::Image DrawRendered(M139Data& model, int width, int height, std::string& refusal) {
+    auto context = platform::OsMesaContext::Create(width, height, &refusal);
+    if (!context || !context->MakeCurrent()) {
+        if (refusal.empty())
+            refusal = "no off-screen OpenGL context could be made";
         return {};
+    }
     model.dOglCamera[0] = std::numeric_limits<double>::infinity();
     ModelOnlyView3dHost host(model);
     OffscreenView3dWindow window(context.get());
@@ -126,8 +130,14 @@ int RunDrawCommand(int argc, char** argv, M139Data& model, M139Slvr& solver, con
 
     bool written = false;
     if (type == kRendered) {
-        const platform::Image image = DrawRendered(model, width, height);
-        written = !image.IsNull() && platform::GetImageCodec().Save(image, out);
+        std::string refusal;
+        const platform::Image image = DrawRendered(model, width, height, refusal);
+        if (image.IsNull()) {
+            platform::InstallPrinting(nullptr);
+            std::printf("ERROR %s\n", refusal.c_str());
+            return 1;
+        }
+        written = platform::GetImageCodec().Save(image, out);
     } else if (png) {
         const platform::Image image = platform::PaintImage(width, height, platform::Rgb(255, 255, 255),
                                                            [&](platform::Dc& dc) { view.OnDraw(dc); });

@@ -50,7 +50,8 @@ check reads a ground-system file (either layout) and prints, one item a line:
   SOIL_LAYER <n> <resistivity ohm-m> <thickness m> <permittivity>   top layer first, n from 1
   WENNER_ROWS <count>, SCHLUMBERGER_ROWS <count>, DRIVEN_ROD_ROWS <count>
   SEGMENTED <0|1>, SOLVED <0|1>    the solver's sections read with the file
-  WARNING <text>                   every record the reader kept or mended
+  WARNING <text>                   every record the reader kept or mended, every value it could
+                                   not take as written (what it took instead) or did not take
 dxf reads the file and writes its DXF drawing (2-D in metres unless told), then prints
   EXPORTED <OUT.dxf>
 solve reads the file with its soil, segments the grounding system anew and solves it with the
@@ -76,7 +77,7 @@ extent unless told) on points SPACING apart (0.5 m unless told), then prints
                                    (--step-distance, 1 m unless told), along x and y or along
                                    the diagonals
   --map draws the touch-voltage map (contours, legend, the maximum's cross) as a plot frame does.
-On a read, export or solution error each command prints ERROR <message> for every message and exit with 1.
+On a read, export, drawing or solution error each command prints ERROR <message> for every message and exit with 1.
 )";
 
 int Fail(const platform::testing::RecordingUserInteraction& user) {

@@ -339,6 +339,9 @@ int Comtrade::ReadCfg() {
 int Comtrade::WriteCfg() {
     if (nAnalog < 0 || nDigital < 0 || nAnalog + nDigital > MAX_CHAN)
         return Fail(common::CFormat("Invalid number of channels: %d %d", nAnalog, nDigital));
+    if (!IsReadableShape())
+        return Fail(common::CFormat("Invalid COMTRADE record: %d analog, %d digital channels, %d samples",
+                                    nAnalog, nDigital, nSamples));
     std::string text = OneLine(sStation) + "\n";
     text += common::CFormat("%d, %dA, %dD\n", nAnalog + nDigital, nAnalog, nDigital);
     for (int i = 0; i < nAnalog; ++i) {

@@ -37,7 +37,8 @@ public:
     /// in every outcome. A year outside 1970..2038 is a warning in sError and becomes 2000. Lines
     /// after the file type are not read.
     int ReadCfg();
-    /// Writes the configuration file at sCfgPath (atomically).
+    /// Writes the configuration file at sCfgPath (atomically); refuses a record without a channel or
+    /// a sample, which ReadData would refuse.
     int WriteCfg();
 
     /// Reads or writes the data file at sDatPath, binary when iBinary is set.
@@ -123,6 +124,9 @@ public:
 
 private:
     int Fail(std::string text);
+    /// Channels and samples the readers take: at least one channel, at most MAX_CHAN, and at least
+    /// one sample. The writers refuse any other record.
+    bool IsReadableShape() const;
     /// Channels the digital part of vData uses: the status words when packed, else nDigital.
     int DigitalSlots() const;
     /// Time stamp step of the writers: microseconds per sample, or seconds when the record would

@@ -63,6 +63,12 @@ bool Flush(common::AtomicFile& file, std::string& text) {
 
 }  // namespace
 
+bool Comtrade::IsReadableShape() const {
+    // The readers refuse a record without a channel or a sample: written, it would not read back.
+    return nAnalog >= 0 && nDigital >= 0 && nAnalog + nDigital > 0 && nAnalog + nDigital <= MAX_CHAN &&
+           nSamples > 0;
+}
+
 int Comtrade::DigitalSlots() const {
     return iPackedDigital ? (nDigital + 15) / 16 : nDigital;
 }
@@ -275,7 +281,7 @@ int Comtrade::ReadBinaryData() {
 }
 
 bool Comtrade::CheckWritableData(const char* what) {
-    if (nAnalog < 0 || nDigital < 0 || nAnalog + nDigital > MAX_CHAN || nSamples < 0) {
+    if (!IsReadableShape()) {
         Fail(common::CFormat("Invalid %s COMTRADE record: %d analog, %d digital channels, %d samples", what,
                              nAnalog, nDigital, nSamples));
         return false;

@@ -3,6 +3,8 @@
 // rules and refusals, and the data files' scaling, markers and sample checks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -759,6 +761,26 @@ TEST_F(ComtradeTest, WritersRefuseRecordsTheyCannotWrite) {
     r->sCfgPath = Path("missing/folder/w.cfg");
     EXPECT_EQ(r->WriteCfg(), 0);
     EXPECT_EQ(r->sError, "Could not create COMTRADE CFG file: " + Path("missing/folder/w.cfg"));
+
+    // A record without samples (or without a channel) was written, and its own reader refused it
+    // ("invalid # of samples"): neither file is written.
+    for (const auto& [analog, samples] : {std::pair{2, 0}, std::pair{0, 4}}) {
+        auto empty = Record("empty");
+        empty->nAnalog = analog;
+        empty->nSamples = samples;
+        empty->dSampleRate = 100.0;
+        EXPECT_EQ(empty->WriteCfg(), 0);
+        EXPECT_EQ(empty->sError, common::CFormat("Invalid COMTRADE record: %d analog, 0 digital channels, %d "
+                                                 "samples",
+                                                 analog, samples));
+        for (int binary : {0, 1}) {
+            empty->iBinary = binary;
+            EXPECT_EQ(empty->WriteData(), 0);
+            EXPECT_NE(empty->sError.find("COMTRADE record"), std::string::npos) << empty->sError;
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("empty.cfg")));
+        EXPECT_FALSE(std::filesystem::exists(Path("empty.dat")));
+    }
 }
 
 TEST_F(ComtradeTest, FloatConversionMapsOntoTheSixteenBitRange) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -41,17 +42,36 @@ CLsa::StepGrid CLsa::GridOfStep(const Point3D& low, const Point3D& high, double 
     return grid;
 }
 
-double CLsa::SphereCentres(const Point3D& low, const Point3D& high) const {
-    double centres = 0.0;
+CLsa::GridCount CLsa::CountGrid(const Point3D& low, const Point3D& high) const {
+    GridCount count;
     for (int i = 0; i < params.nCrestSteps; ++i) {
         const double r = StrikingDistance(CrestStep(i), high.z);
         const double s = SkyStep(r);
         if (!(s > 0.0))
             continue;
         const StepGrid grid = GridOfStep(low, high, r, s);
-        centres += grid.nx * grid.ny * grid.levels;
+        count.positions += grid.nx * grid.ny;
+        count.centres += grid.nx * grid.ny * grid.levels;
     }
-    return centres;
+    return count;
+}
+
+std::string CLsa::CoarserGrid(const Point3D& low, const Point3D& high, const char* within,
+                              const std::function<bool(const GridCount&)>& fits) const {
+    // Both grid steps coarsened by one factor until the sweep fits.
+    CLsa coarse = *this;
+    double factor = 1.0;
+    for (int k = 0; k < 100 && !fits(coarse.CountGrid(low, high)); ++k) {
+        factor *= 1.1;
+        coarse.params.dDiscrSize = params.dDiscrSize * factor;
+        coarse.params.dSkyStepPercent = params.dSkyStepPercent * factor;
+    }
+    if (fits(coarse.CountGrid(low, high)) && coarse.params.dDiscrSize <= LightningParameters::kMostGridStep)
+        return common::CFormat(
+            " A grid %.3g times coarser (D_LSA_DISCR_SIZE %.3g m, D_LSA_SKY_STEP_PER %.3g %%) "
+            "keeps it within %s.",
+            factor, coarse.params.dDiscrSize, coarse.params.dSkyStepPercent, within);
+    return common::CFormat(" The elements lie too far apart for a sweep within %s.", within);
 }
 
 std::string CLsa::TooManyCentres(const Point3D& low, const Point3D& high, double tests,
@@ -61,24 +81,25 @@ std::string CLsa::TooManyCentres(const Point3D& low, const Point3D& high, double
         "The lightning analysis would test up to %.3g sphere centres against the elements, up to about %.0f "
         "minutes; it is not run.",
         tests, tests / kCentreTestsPerSecond / 60.0);
-    // Both grid steps coarsened by one factor (the count falls with its cube) until the sweep fits.
-    const double allowed = kMostCentreTests / static_cast<double>(std::max<std::size_t>(elements, 1));
-    CLsa coarse = *this;
-    double factor = 1.0;
-    for (int k = 0; k < 100 && !(coarse.SphereCentres(low, high) <= allowed); ++k) {
-        factor *= 1.1;
-        coarse.params.dDiscrSize = params.dDiscrSize * factor;
-        coarse.params.dSkyStepPercent = params.dSkyStepPercent * factor;
-    }
-    if (coarse.SphereCentres(low, high) <= allowed &&
-        coarse.params.dDiscrSize <= LightningParameters::kMostGridStep)
-        text += common::CFormat(
-            " A grid %.3g times coarser (D_LSA_DISCR_SIZE %.3g m, D_LSA_SKY_STEP_PER %.3g %%) "
-            "keeps it within %.0f minutes.",
-            factor, coarse.params.dDiscrSize, coarse.params.dSkyStepPercent, minutes);
-    else
-        text += common::CFormat(" The elements lie too far apart for a sweep within %.0f minutes.", minutes);
-    return text;
+    return text + CoarserGrid(low, high, common::CFormat("%.0f minutes", minutes).c_str(),
+                              [elements](const GridCount& count) { return Fits(count, elements); });
+}
+
+std::string CLsa::TooManyRecords(const Point3D& low, const Point3D& high, double records,
+                                 std::size_t elements) const {
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    const double most = kMostRecordBytes / kMegabyte;
+    const std::string text = common::CFormat(
+        "The lightning analysis would keep up to %.3g strike records, %.0f MB, more than the %.0f MB it may "
+        "use; it is not run.",
+        records, records * sizeof(LsaStrikeRecord) / kMegabyte, most);
+    return text + CoarserGrid(low, high, common::CFormat("%.0f MB", most).c_str(),
+                              [elements](const GridCount& count) { return Fits(count, elements); });
+}
+
+bool CLsa::Fits(const GridCount& count, std::size_t elements) {
+    return count.centres * static_cast<double>(elements) <= kMostCentreTests &&
+           count.positions * sizeof(LsaStrikeRecord) <= kMostRecordBytes;
 }
 
 void CLsa::SetDefaults() {
@@ -206,9 +227,17 @@ int CLsa::RunAnalysis(const std::vector<Electrode*>& elements, LsaResults& resul
     const int steps = params.nCrestSteps;
     // The sphere centres of every step are counted before the first is tried: a fine grid over
     // a large system would sweep for hours, and its counts would not fit an int.
-    const double tests = SphereCentres(low, high) * static_cast<double>(sweep.size());
+    const GridCount grid = CountGrid(low, high);
+    const double tests = grid.centres * static_cast<double>(sweep.size());
     if (!(tests <= kMostCentreTests)) {
         message = TooManyCentres(low, high, tests, sweep.size());
+        results = {};
+        return 0;
+    }
+    // Every grid position of a step may strike: the records are bounded by the positions, and a
+    // fine grid over a large sphere would keep gigabytes of them.
+    if (!(grid.positions * sizeof(LsaStrikeRecord) <= kMostRecordBytes)) {
+        message = TooManyRecords(low, high, grid.positions, sweep.size());
         results = {};
         return 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     /// processor makes in a second: a run beyond it would sweep for more than some minutes.
     static constexpr double kMostCentreTests = 1e10;
     static constexpr double kCentreTestsPerSecond = 2e7;
+    /// Most memory a run's strike records may take; a run that could keep more is refused with
+    /// the size it would need.
+    static constexpr double kMostRecordBytes = 256.0 * 1024.0 * 1024.0;
 
     LightningParameters params;
     std::string sModelName = "IEEE (1985)";  ///< the model's display name
@@ -82,12 +86,27 @@ private:
         double nx = 0.0, ny = 0.0, levels = 0.0;
     };
     static StepGrid GridOfStep(const Point3D& low, const Point3D& high, double r, double s);
-    /// The sphere centres a run over the box makes in all its steps.
-    double SphereCentres(const Point3D& low, const Point3D& high) const;
+    /// What a run over the box makes in all its steps: grid positions (each gives at most one
+    /// strike record) and sphere centres (positions times levels).
+    struct GridCount {
+        double positions = 0.0;
+        double centres = 0.0;
+    };
+    GridCount CountGrid(const Point3D& low, const Point3D& high) const;
+    /// The sentence of a refusal that names the coarser grid with which the run `fits` (both
+    /// bounds: a grid that fits one only would be refused for the other), `within` naming the bound.
+    std::string CoarserGrid(const Point3D& low, const Point3D& high, const char* within,
+                            const std::function<bool(const GridCount&)>& fits) const;
     /// The refusal of a run of `tests` centre tests, with how long it would take and the grid
     /// step that would fit.
     std::string TooManyCentres(const Point3D& low, const Point3D& high, double tests,
                                std::size_t elements) const;
+    /// The refusal of a run that could keep `records` strike records, with the memory they would
+    /// take and the grid step that would fit.
+    std::string TooManyRecords(const Point3D& low, const Point3D& high, double records,
+                               std::size_t elements) const;
+    /// Whether a run of the count over `elements` stays within both bounds.
+    static bool Fits(const GridCount& count, std::size_t elements);
 };
 
 /// The program's analysis set-up; used on the user-interface thread (a run works on a copy).

@@ -123,4 +123,30 @@ TEST(LsaAnalysis, AGridTooFineForMinutesIsRefusedBeforeItsSweep) {
     EXPECT_EQ(message, "Analysis Aborted");
 }
 
+TEST(LsaAnalysis, RecordsBeyondTheirMemoryAreRefusedBeforeTheSweep) {
+    // The form's finest grid over a wide low structure keeps a strike record at nearly every
+    // position (1.9 GB for one sphere): the positions bound the records and are counted first.
+    CLsa lsa = TenKiloAmpere();
+    lsa.params.dDiscrSize = 0.1;
+    std::vector<std::unique_ptr<Electrode>> elements;
+    elements.push_back(std::make_unique<lsatest::TestStroke>(nullptr, 22, Point3D(0, 0, 0.04),
+                                                             Point3D(2000, 2000, 0.04), 0.0));
+    LsaResults results;
+    std::string message;
+    std::atomic<int> stop{0};
+    EXPECT_EQ(lsa.RunAnalysis(Pointers(elements), results, stop, message), 0);
+    EXPECT_TRUE(results.records.empty());
+    EXPECT_NE(message.find("The lightning analysis would keep up to"), std::string::npos) << message;
+    EXPECT_NE(message.find(" MB, more than the 256 MB it may use; it is not run."), std::string::npos)
+        << message;
+    const std::size_t at = message.find("D_LSA_SKY_STEP_PER ");
+    ASSERT_NE(at, std::string::npos) << message;
+    const std::size_t step = message.find("D_LSA_DISCR_SIZE ");
+    lsa.params.dDiscrSize = std::stod(message.substr(step + 17));
+    lsa.params.dSkyStepPercent = std::stod(message.substr(at + 19));
+    stop = 1;
+    EXPECT_EQ(lsa.RunAnalysis(Pointers(elements), results, stop, message), 0);
+    EXPECT_EQ(message, "Analysis Aborted") << "the coarser grid it names is one that runs";
+}
+
 }  // namespace

@@ -489,7 +489,10 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
     model->AttachSolver(&solver);
     model->sFrameTitle = "untouched";
     const std::string before = Write(*model);
-    const auto mutate = [&](const std::string& name, const std::string& good, unsigned firstSeed) {
+    // `roundTrip`: the file written of what was read must read back to itself. Not for the older
+    // layout, written back in the current one several times its size, beyond the memory bound.
+    const auto mutate = [&](const std::string& name, const std::string& good, unsigned firstSeed,
+                            bool roundTrip) {
         readerfuzz::Run({.name = name, .format = readerfuzz::Format::Text, .firstSeed = firstSeed},
                         readerfuzz::TextBytes(good), [&](const readerfuzz::Bytes& bytes) {
                             commontest::WriteBytes(path, std::string(bytes.begin(), bytes.end()));
@@ -498,9 +501,17 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
                             if (result == 0) {
                                 ASSERT_EQ(Write(*model), before);
                             } else {
-                                // What was read writes back; a file read whole replaces the
-                                // model: start the next input afresh.
-                                Write(*model);
+                                // What was read writes back, and what the program writes reads
+                                // back to the same file; a file read whole replaces the model:
+                                // start the next input afresh.
+                                const std::string written = Write(*model);
+                                if (roundTrip) {
+                                    model = std::make_unique<M139Data>();
+                                    model->AttachSolver(&solver);
+                                    commontest::WriteBytes(path, written);
+                                    ASSERT_EQ(model->ReadGroundSystemFile(path), 1) << written;
+                                    ASSERT_EQ(Write(*model), written);
+                                }
                                 model = std::make_unique<M139Data>();
                                 model->AttachSolver(&solver);
                                 model->sFrameTitle = "untouched";
@@ -518,7 +529,7 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
     source.wenner.vProbeLength = {1.0, 1.0};
     source.wenner.vMark = {0, 1};
     source.wenner.nRows = 2;
-    mutate("ground-system file", Write(source), 18001);
+    mutate("ground-system file", Write(source), 18001, true);
 
     // The program's own classes, one element of each with its defaults, in both layouts: their
     // counts (meshes, spacings, rods, vertices), codes, sizes and coordinates come from the file.
@@ -551,8 +562,8 @@ TEST_F(GroundReader, MutatedFilesAreReadOrRefusedWhole) {
         EXPECT_GT(read.GetElementCount(), 30) << *good;
     }
     m_user->Clear();
-    mutate("ground-system file of the program's classes", current, 19001);
-    mutate("older-layout ground-system file", older, 20001);
+    mutate("ground-system file of the program's classes", current, 19001, true);
+    mutate("older-layout ground-system file", older, 20001, false);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@
 #include "platform/api/settings.h"
 #include "platform/api/uithread.h"
 #include "platform/impl/qttext.h"
+#include "platform/impl/rendererthreads.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
 
@@ -392,6 +393,14 @@ QWidget* CKYRApp::OpenDocumentView(KYRDoc& document, int resource) {
         new EditorCommands(*editor);  // a child of the view
         editor->onContextMenu = [this](QPoint at) { m_frame->PopupMenu(EditorContextMenu(), at); };
     } else if (resource == kToolbarView3d) {
+        // Short of address space the software renderer crashes while it makes the window's
+        // context: the view is not opened then.
+        const QSize screen = m_frame->screen() != nullptr ? m_frame->screen()->size() : QSize(1920, 1080);
+        if (const std::string refusal = platform::RendererRefusal(screen.width(), screen.height());
+            !refusal.empty()) {
+            KyrMessageBox("The 3-D view cannot be opened. " + refusal + ".");
+            return nullptr;
+        }
         auto host = std::make_unique<DocView3dHost>(document);
         DocView3dHost& hostOfView = *host;
         view = rendered = new View3dWidget(std::move(host));

@@ -2,10 +2,9 @@
 
 #include <GL/osmesa.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "common/messagebox.h"
 #include "platform/impl/rendererthreads.h"
@@ -18,11 +17,9 @@ std::unique_ptr<OsMesaContext> OsMesaContext::Create(int width, int height, std:
         return nullptr;
     // Refused before the renderer is asked: short of address space it crashes while it starts its
     // threads, instead of answering null.
-    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const RendererBudget budget = RendererBudgetFor(ProcessAddressSpace(), processors, width, height);
-    if (!budget.refusal.empty()) {
+    if (std::string fault = RendererRefusal(width, height); !fault.empty()) {
         if (refusal != nullptr)
-            *refusal = budget.refusal;
+            *refusal = std::move(fault);
         return nullptr;
     }
     BoundRendererThreads(width, height);

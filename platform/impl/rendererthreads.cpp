@@ -30,6 +30,10 @@ constexpr std::uint64_t kPictureCopies = 4;
 /// The stack glibc gives a thread when the stack limit is unlimited.
 constexpr std::uint64_t kUnlimitedStackBytes = 32 * kMegabyte;
 
+int Processors() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 double Megabytes(std::uint64_t bytes) {
     return static_cast<double>(bytes) / static_cast<double>(kMegabyte);
 }
@@ -48,7 +52,7 @@ RendererBudget RendererBudgetFor(const AddressSpace& space, int processors, int 
     if (left < needed) {
         budget.threads = 0;
         budget.refusal = common::CFormat(
-            "The off-screen OpenGL renderer needs about %.0f MB of address space for a %d x %d picture; the "
+            "The software OpenGL renderer needs about %.0f MB of address space for a %d x %d picture; the "
             "process has %.0f MB left under its limit of %.0f MB",
             Megabytes(needed), width, height, Megabytes(left), Megabytes(*space.limit));
         return budget;
@@ -77,6 +81,10 @@ AddressSpace ProcessAddressSpace() {
     return space;
 }
 
+std::string RendererRefusal(int width, int height) {
+    return RendererBudgetFor(ProcessAddressSpace(), Processors(), width, height).refusal;
+}
+
 void BoundRendererThreads(int width, int height) {
     static std::once_flag once;
     std::call_once(once, [width, height] {
@@ -85,8 +93,7 @@ void BoundRendererThreads(int width, int height) {
         const AddressSpace space = ProcessAddressSpace();
         if (!space.limit)
             return;
-        const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        const RendererBudget budget = RendererBudgetFor(space, processors, width, height);
+        const RendererBudget budget = RendererBudgetFor(space, Processors(), width, height);
         setenv("LP_NUM_THREADS", std::to_string(budget.threads).c_str(), 0);
     });
 }

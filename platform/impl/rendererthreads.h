@@ -33,6 +33,9 @@ RendererBudget RendererBudgetFor(const AddressSpace& space, int processors, int 
 /// The process's address-space limit, its present size and the stack a new thread reserves.
 AddressSpace ProcessAddressSpace();
 
+/// Why this process has no room for a context of `width` x `height` pixels, or empty.
+std::string RendererRefusal(int width, int height);
+
 /// Sets the renderer's thread count (LP_NUM_THREADS) to what the process's address space leaves
 /// room for beside a picture of `width` x `height`, unless the user set it; without a limit the
 /// renderer's own choice stands. The renderer reads it once, when the process's first OpenGL

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -148,6 +153,68 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
     EXPECT_NE(filmProbe.find("width=" + std::to_string(viewRect.width() / 4 * 4) + "\n"), std::string::npos)
         << filmProbe;
     EXPECT_EQ(filmProbe.find("nb_read_frames=0\n"), std::string::npos) << filmProbe;
+}
+
+/// Holds the process's address space to `room` bytes beyond its present size while it lives.
+class AddressSpaceRoom {
+public:
+    explicit AddressSpaceRoom(unsigned long long room) {
+        getrlimit(RLIMIT_AS, &m_saved);
+        unsigned long long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%llu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit tight = m_saved;
+        tight.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + room;
+        setrlimit(RLIMIT_AS, &tight);
+    }
+    ~AddressSpaceRoom() { setrlimit(RLIMIT_AS, &m_saved); }
+    AddressSpaceRoom(const AddressSpaceRoom&) = delete;
+    AddressSpaceRoom& operator=(const AddressSpaceRoom&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+TEST(WindowScreenshot, WithoutRoomForTheRendererTheViewIsNotOpened) {
+    // Short of address space (ulimit -v), the software renderer crashed while it made the view's
+    // context. The view is now refused with the room it would need.
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    winkyr_test::ScopedCaseForms forms("SITE1");
+    int step = 0;
+    bool opened = true;
+    const winkyr_test::Session session = winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++step;
+        if (step == 1)
+            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 10)
+            frame.RouteCommand(cmd::kProbeSystemGeometry);
+        if (step == 20) {
+            auto* editor = frame.findChild<EditorViewWidget*>();
+            if (editor == nullptr || editor->View().Model() == nullptr)
+                return true;
+            AddCross(*editor->View().Model());
+            const AddressSpaceRoom room(100ull * 1024 * 1024);
+            frame.RouteCommand(cmd::kOpenRenderedView);
+        }
+        if (step < 30)
+            return false;
+        opened = frame.findChild<View3dWidget*>() != nullptr;
+        return true;
+    });
+    EXPECT_FALSE(opened);
+    const auto refusal =
+        std::find_if(session.messages.begin(), session.messages.end(), [](const QString& text) {
+            return text.startsWith(
+                QStringLiteral("The 3-D view cannot be opened. The software OpenGL renderer needs "
+                               "about "));
+        });
+    ASSERT_NE(refusal, session.messages.end());
+    EXPECT_TRUE(refusal->contains(QStringLiteral(" MB left under its limit of "))) << refusal->toStdString();
 }
 
 }  // namespace

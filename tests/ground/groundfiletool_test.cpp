@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,23 @@ commontest::ProgramRun RunTool(const std::string& arguments) {
     // The leak checker's list of suppressions (OSMesa's own) would land among the tool's lines.
     return commontest::RunProgram("LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
                                   std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
+}
+
+/// The tool run under an address-space limit of `gigabytes` beyond what this test process holds (a
+/// sanitized build reserves terabytes of shadow address space at its start, which a limit counts
+/// too), and stopped after two minutes.
+commontest::ProgramRun RunToolWithinAddressSpace(const std::string& arguments, double gigabytes) {
+    unsigned long long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const auto limit = static_cast<unsigned long long>(static_cast<double>(pages) * sysconf(_SC_PAGESIZE) +
+                                                       gigabytes * 1024.0 * 1024.0 * 1024.0);
+    return commontest::RunProgram(
+        "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" timeout 120 prlimit --as=" +
+        std::to_string(limit) + " -- " + std::string(WINKYR_GROUND_FILE_TOOL) + " " + arguments);
 }
 
 TEST(GroundFileTool, ChecksAFile) {
@@ -333,6 +352,38 @@ TEST(GroundFileTool, ReadErrorsExitWithOne) {
         EXPECT_NE(help.output.find("MAX_STEP <volts> AT <x> <y>"), std::string::npos) << line << help.output;
         EXPECT_NE(help.output.find("[--step-distance M]"), std::string::npos) << line;
     }
+}
+
+TEST(GroundFileTool, WorksWithinAFourGigabyteAddressSpace) {
+    // A rectangular mat of 2000 x 2000 meshes 0.5 ft apart, within the class's limits: solve took
+    // 15 GB before it refused the segments its crossings make, and under a 4 GB limit printed only
+    // "ERROR std::bad_alloc". The rendered view of a sound file crashed while its context was made,
+    // the software renderer starting one thread a processor, each reserving its address space.
+    commontest::TempFolder folder("groundtool");
+    const std::string mat = folder.File("mat.dat");
+    commontest::WriteBytes(mat,
+                           "QEX_STANDARD_DATA_FILE_V98\r\nSOIL_MODEL 100 300 4\r\nELECTRODE RGR_MAT\r\n"
+                           "NAME Mat\r\nPARAMETERS 8\r\n0\r\n0\r\n0.5\r\n0.5\r\n1.5\r\n2000\r\n2000\r\n0\r\n"
+                           "END\r\nEND\r\n");
+    const auto started = std::chrono::steady_clock::now();
+    const commontest::ProgramRun solve =
+        RunToolWithinAddressSpace("solve " + mat + " --fault-current 1000", 4.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(solve.status, 1) << solve.output;
+    EXPECT_NE(
+        solve.output.find("ERROR   The crossings of the conductors would cut them into more than the 200000 "
+                          "segments a segmentation may make"),
+        std::string::npos)
+        << solve.output;
+    EXPECT_LT(seconds, 30.0) << "refused before the pieces are made";
+
+    const std::string site = folder.File("site.dat");
+    commontest::WriteBytes(site, Conductors(3));
+    const commontest::ProgramRun draw =
+        RunToolWithinAddressSpace("draw " + site + " " + folder.File("rendered.png") + " --view 3d", 4.0);
+    EXPECT_EQ(draw.status, 0) << draw.output;
+    EXPECT_EQ(draw.output, "DRAWN 3 1024 768\n");
+    EXPECT_EQ(commontest::ReadBytes(folder.File("rendered.png")).substr(0, 4), "\x89PNG");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(RendererThreads, AContextWithoutRoomIsRefusedWithTheSizes) {
     const auto tight = RendererBudgetFor({2600 * kMb, 2400 * kMb, 8 * kMb}, 16, 1024, 768);
     EXPECT_EQ(
         tight.refusal,
-        "The off-screen OpenGL renderer needs about 268 MB of address space for a 1024 x 768 picture; the "
+        "The software OpenGL renderer needs about 268 MB of address space for a 1024 x 768 picture; the "
         "process has 200 MB left under its limit of 2600 MB");
     const auto beyond = RendererBudgetFor({2000 * kMb, 2400 * kMb, 8 * kMb}, 16, 64, 64);
     EXPECT_NE(beyond.refusal.find("has 0 MB left under its limit of 2000 MB"), std::string::npos)

@@ -212,4 +212,58 @@ TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
     EXPECT_FALSE(plot.isEmpty());
 }
 
+TEST(WindowScreenshot, StopEndsTheLightningAnalysisWithNothingShown) {
+    // The form's finest grids made a run of minutes: once its progress shows, STOP ends it and
+    // leaves no result behind.
+    const auto shots = winkyr_test::ScreenshotFolder();
+    if (!shots)
+        GTEST_SKIP() << "needs an X display (run through xvfb-run)";
+    winkyr_test::ScopedCaseForms forms("SITE2");
+    g_LsaResults.Clear();
+    int step = 0, started = 0, stopped = 0;
+    std::vector<QString> statuses;
+    winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        ++step;
+        if (step == 1)
+            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 10)
+            frame.RouteCommand(cmd::kProbeSystemGeometry);
+        if (step == 20) {
+            auto* editor = frame.findChild<EditorViewWidget*>();
+            if (editor == nullptr || editor->View().Model() == nullptr)
+                return true;
+            editor->View().Model()->DeleteAllElements();
+            AddMastsAndWire(*editor->View().Model());
+            LightningParameters& lightning = editor->View().Model()->lightning;
+            lightning.dDiscrSize = 0.5;
+            lightning.dSkyStepPercent = 1.0;
+            frame.RouteCommand(cmd::kOpenRenderedView);
+        }
+        if (step == 30) {
+            frame.RouteCommand(cmd::kLightningRunAnalysis);
+            started = step;
+        }
+        if (started == 0)
+            return false;
+        if (const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
+            field != nullptr && (statuses.empty() || statuses.back() != field->text()))
+            statuses.push_back(field->text());
+        if (stopped == 0) {
+            if (statuses.empty() || !statuses.back().contains(QStringLiteral("% Completed - Crest = ")))
+                return step > started + 3000;  // no progress shown
+            frame.RouteCommand(cmd::kStop);
+            stopped = step;
+            return false;
+        }
+        if (g_bBusy.load() != 0 && step < stopped + 3000)
+            return false;
+        return statuses.back() == QStringLiteral("Analysis Aborted") || step > stopped + 3500;
+    });
+    ASSERT_NE(stopped, 0) << "the run showed its progress";
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), QStringLiteral("Analysis Aborted"));
+    EXPECT_EQ(g_LsaResults.Get(), nullptr);
+    EXPECT_EQ(g_bBusy.load(), 0);
+}
+
 }  // namespace

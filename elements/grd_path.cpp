@@ -15,6 +15,7 @@
 #include "elements/elementform.h"
 #include "elements/elementhost.h"
 #include "elements/picktolerance.h"
+#include "elements/plotframesettings.h"
 #include "elements/plotgridslot.h"
 #include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
@@ -62,7 +63,8 @@ GRD_Path::GRD_Path(ElementHost* host) : ElementClass(host, {}) {
 
 void GRD_Path::SetDefaults() {
     ApplyReportDefaults(kType, 3);
-    SetParameters({-100, -100, 100, 100, 0, 3, 0, 0, 0, kProfileEarthVoltage});
+    // The step distance round in the units shown, as a new plot frame's.
+    SetParameters({-100, -100, 100, 100, 0, NewFrameStepDistanceFeet(), 0, 0, 0, kProfileEarthVoltage});
     ParametersToGeometry();
 }
 

@@ -22,7 +22,8 @@ inline constexpr int kFrameStepMethod = 0;
 /// units (also the tool's, which works in metres), 3 ft with English ones.
 inline constexpr double kMetricStepDistance = 1.0;
 inline constexpr double kEnglishStepDistanceFeet = 3.0;
-/// The step distance of a new frame under the units shown now, in feet as frames store it.
+/// The step distance of a new frame or profile line under the units shown now, in feet as they
+/// store it.
 double NewFrameStepDistanceFeet();
 
 /// The names the forms' refusals give the two fields.

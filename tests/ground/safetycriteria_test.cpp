@@ -3,19 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "common/cformat.h"
 #include "common/programsettings.h"
+#include "elements/grd_ge14.h"
+#include "elements/grd_path.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/cxplot.h"
 #include "forms/cxtextbox.h"
 #include "forms/testing/formcontract.h"
 #include "ground/groundcommit.h"
 #include "ground/safetycriteriaform.h"
 #include "ground/safetysettings.h"
+#include "platform/testing/recordingdc.h"
+#include "render/viewtransform.h"
+#include "solver/pathprofile.h"
+#include "solver/voltagegrid.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
@@ -144,6 +154,75 @@ TEST_F(SafetyCriteria, RefusesWhatTheFormulaDoesNotTakeAndCancelKeepsTheSettings
               0);
     EXPECT_EQ(m_model.Revision(), revision);
     EXPECT_DOUBLE_EQ(m_model.dDepthCover, 0.1);
+}
+
+TEST_F(SafetyCriteria, TheFramesHeadingAndTheProfilesLimitLineFollowTheNewSettings) {
+    ScopedRealClasses classes;
+    auto* frame = static_cast<GRD_GE14*>(m_model.AppendElement(CreateElement(GRD_GE14::kType, &m_model)));
+    frame->SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));
+    VoltageGrid grid;
+    grid.quantity = kTouchVoltage;
+    grid.nx = grid.ny = 3;
+    grid.xmin = grid.ymin = -10;
+    grid.dx = grid.dy = 10;
+    for (int k = 0; k < 9; ++k) {
+        grid.magnitude.push_back(500.0 + 10.0 * k);
+        grid.phasor.emplace_back(500.0 + 10.0 * k, 0.0);
+    }
+    grid.vmin = 500.0;
+    grid.vmax = 580.0;
+    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(grid)));
+    auto* line = static_cast<GRD_Path*>(m_model.AppendElement(CreateElement(GRD_Path::kType, &m_model)));
+    PathProfile profile;
+    profile.mode = kProfileTouchVoltage;
+    profile.dPathLength = 20.0;
+    profile.vProfilePositions = {0.0, 10.0, 20.0};
+    profile.vProfileValues = {500.0, 580.0, 500.0};
+    profile.sProfileTitle = "Touch Voltage";
+    profile.dProfileLimit = m_model.GetSafetyVoltageLimit(kTouchVoltage);
+    line->ProfileSlot()->Publish(std::make_shared<const PathProfile>(profile));
+
+    ViewTransform view;
+    view.iProjection = 1;
+    view.dScale = 20.0;
+    view.dOriginX = view.dOriginY = 500;
+    view.rcClient = {0, 0, 1000, 1000};
+    view.SetClipRect();
+    const auto vperm = [&] {
+        platform::testing::RecordingDc dc;
+        frame->Draw2D(dc, view);
+        for (const auto& call : dc.Calls())
+            if (call.name == "TextOut" && call.text.rfind("Vperm", 0) == 0)
+                return call.text;
+        return std::string();
+    };
+    const auto limitLine = [&] {
+        double drawn = 0.0;
+        ScopedRunner runner([&](CxDialog& form) {
+            if (const CxPlot* plot = form.Plot(0); plot != nullptr && plot->m_curveCount == 2)
+                drawn = plot->m_curves[1].y[0];
+            return 1;
+        });
+        line->ShowProfilePlot();
+        return drawn;
+    };
+    EXPECT_EQ(vperm(), "Vperm = 755 V, Vmax(+) = 580.0 V");
+    EXPECT_NEAR(limitLine(), 755.2, 0.05);
+
+    // A shock of half a second on the native soil: the map and the profile stay and follow.
+    EXPECT_EQ(Run({[&](CxDialog& f) {
+                  Type(f, kDurationBox, "0.5");
+                  f.Button(kTouchNativeCheck)->SetCheck(1);
+                  return 1;
+              }}),
+              1);
+    const double limit = m_model.GetSafetyVoltageLimit(kTouchVoltage);
+    EXPECT_NEAR(limit, (1000 + 1.5 * 400) * 0.116 / std::sqrt(0.5), 0.01) << "on the native soil";
+    EXPECT_TRUE(frame->VoltageGridShown()) << "the settings enter no voltage";
+    EXPECT_EQ(vperm(), common::CFormat("Vperm = %.0f V (Native Soil), Vmax(+) = 580.0 V", limit));
+    EXPECT_NEAR(limitLine(), limit, 1e-9);
+    m_model.Undo();
+    EXPECT_EQ(vperm(), "Vperm = 755 V, Vmax(+) = 580.0 V");
 }
 
 }  // namespace

@@ -29,9 +29,17 @@ protected:
         auto element = CreateElement(GRD_GE14::kType, &model);
         m_frame = static_cast<GRD_GE14*>(model.AppendElement(std::move(element)));
         m_frame->SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));
-        // Earth voltage of 1000 V at the centre falling off outwards.
+        Publish(kEarthVoltage);
+        view.SetDefaultSettings();
+        view.Settings().bLightShow = 0;
+        view.AttachGroundSystem(&model);
+        view.SetAngles(0.0, 0.0);
+    }
+
+    /// A map of the quantity of 1000 V at the centre falling off outwards.
+    void Publish(int quantity) {
         VoltageGrid grid;
-        grid.quantity = kEarthVoltage;
+        grid.quantity = quantity;
         grid.nx = grid.ny = 41;
         grid.xmin = grid.ymin = -10;
         grid.dx = grid.dy = 0.5;
@@ -45,10 +53,6 @@ protected:
                 grid.vmax = std::max(grid.vmax, v);
             }
         m_frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(grid)));
-        view.SetDefaultSettings();
-        view.Settings().bLightShow = 0;
-        view.AttachGroundSystem(&model);
-        view.SetAngles(0.0, 0.0);
     }
 
     /// The pixel where the view shows the surface point over (x, y) of height h metres.
@@ -106,6 +110,24 @@ TEST_F(View3dPlotFrames, TheSmoothFlagChoosesTheShadingOfTheSurface) {
     view.ToggleSmooth();
     const std::size_t flat = colours();
     EXPECT_LT(3 * flat, smooth) << flat << " colours flat, " << smooth << " smooth";
+}
+
+TEST_F(View3dPlotFrames, ThePermissiblePlaneFollowsTheSafetySettings) {
+    model.SetSoilLayers({{0.0, 400.0, 10.0}});
+    Publish(kTouchVoltage);
+    view.OnMmUpdateView(kPlotPageTarget, 2 * 8 + kTouchVoltage);
+    view.ToggleSecondFramePass();
+    // Where the map reads 600 V: under the plane of the touch limit on crushed rock (755 V), over
+    // the plane of the limit on the native soil (371 V).
+    const double hs = 20 * 0.5 / 1000, x = std::sqrt(-50.0 * std::log(0.6));
+    ASSERT_GT(TouchVoltageLimit(model), 600.0);
+    const std::uint32_t covered = PixelOver(x, 0, hs * 600);
+    model.iTvNativeSoil = 1;
+    ASSERT_LT(TouchVoltageLimit(model), 600.0);
+    const std::uint32_t above = PixelOver(x, 0, hs * 600);
+    // The red plane tints the surface under it: red stands out over green there only.
+    const auto redOverGreen = [](std::uint32_t pixel) { return Channel(pixel, 16) - Channel(pixel, 8); };
+    EXPECT_GT(redOverGreen(covered), redOverGreen(above) + 40) << std::hex << covered << " " << above;
 }
 
 }  // namespace

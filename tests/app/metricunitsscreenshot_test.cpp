@@ -1,6 +1,7 @@
 // Under a real X display, a new user who works in metres: the 70 m mat on the plot page in the
 // units the program starts with, then metric units and the drawing frame chosen in General
-// Options. The view repaints at once with the grid spacing and the scale in metres; a plot frame
+// Options. The view repaints at once with the grid spacing and the scale in metres; rods clicked
+// at the mat's corner and beside it land on round metres; a plot frame
 // drawn from corner to corner lands on the half-metre snap lattice with a step distance of 1 m,
 // its properties and the Safety Criteria form they open speak metres, and a profile line drawn on
 // the profile page shows its ends in metres in the status field. Nothing shows a length in feet.
@@ -29,16 +30,19 @@
 #include <QScreen>
 
 #include "app/commandids.h"
+#include "common/cformat.h"
 #include "common/programsettings.h"
 #include "common/unitdefaults.h"
 #include "editor/editorcommands.h"
 #include "editor/editorswitches.h"
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
+#include "elements/grd_ge03.h"
 #include "elements/grd_ge14.h"
 #include "elements/grd_path.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
+#include "forms/cxpinax.h"
 #include "forms/cxtextbox.h"
 #include "forms/ui/formdriver.h"
 #include "ground/m139data.h"
@@ -77,6 +81,30 @@ void DragFromTo(EditorViewWidget& editor, double x0, double y0, double x1, doubl
 
 std::string FileOf(forms::ui::FormDialog& form) {
     return std::filesystem::path(form.Form().m_formFilePath).filename().string();
+}
+
+/// Clicks the row of the insertion form's table that names `description`.
+bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
+    driver.Snapshot();  // lays the table out
+    CxPinax* table = form.Table(0);
+    if (table == nullptr || table->m_columnEdges.empty())
+        return false;
+    for (int row = 0; row < table->m_rows; ++row)
+        if (table->GetCell(row, 0) == description) {
+            const int x = table->m_columnEdges[0] + 20;
+            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
+            driver.Press(x, y);
+            driver.Release(x, y);
+            return table->GetSelection() == row;
+        }
+    return false;
+}
+
+/// A click of the left button at a plan point of the editor.
+void ClickAt(EditorViewWidget& editor, double x, double y) {
+    const QPoint at = ScreenPoint(editor, x, y);
+    Mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
 /// Counts the paint events of a widget.
@@ -149,6 +177,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
     std::string safetyDepthLabel, safetyTouch;
     double frameStep = 0.0, lineStep = 0.0;
     Point3D corner1, corner2;
+    std::vector<Point3D> rods;
     const winkyr_test::Session session = winkyr_test::RunAsUser(
         QStringLiteral("12"),
         [&](CMainFrame& frame) {
@@ -197,15 +226,39 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     after = DrawnTexts(*view);
                     shoot("metric-after-options.png");
                     return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
-                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
-                           fail("View > Zoom Out, Insert... > Plot Frame");
+                            !winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage1) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode)) &&
+                           fail("View > Zoom Out, Drawing Page, Insert... > Electrode");
                 case 5:
+                    // A rod clicked near the mat's corner, one out in the soil: both land on round
+                    // metres (the foot lattice put the corner's at 70.104 m across).
+                    if (view->PendingInsertElement() == nullptr)
+                        return fail("the rod waits for its placing click");
+                    ClickAt(*editor, 35.1, 34.9);
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kLastInserted) &&
+                           fail("Insert... > Last Inserted Element");
+                case 6:
+                    if (view->PendingInsertElement() == nullptr)
+                        return fail("the second rod waits for its placing click");
+                    ClickAt(*editor, 40.1, 39.9);
+                    return false;
+                case 7:
+                    for (Electrode* element : view->Model()->Elements())
+                        if (element->iType == GRD_GE03::kType) {
+                            element->GeometryToParameters();
+                            rods.push_back({element->vParameters[GRD_GE03::Param::kX] * 0.3048,
+                                            element->vParameters[GRD_GE03::Param::kY] * 0.3048, 0.0});
+                        }
+                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
+                           fail("View > Plot Page, Insert... > Plot Frame");
+                case 8:
                     if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
                         return fail("the plot frame waits for its drag");
                     // Corners a little off round metres: the snap lattice takes them there.
                     DragFromTo(*editor, -40.1, -39.9, 40.1, 40.4);
                     return false;
-                case 6: {
+                case 9: {
                     frameStatus = status();
                     GRD_GE14* drawn = nullptr;
                     for (Electrode* element : view->Model()->Elements())
@@ -224,16 +277,16 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
                     return false;
                 }
-                case 7:
+                case 10:
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage3) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Profile Page, Insert... > Plot Frame");
-                case 8:
+                case 11:
                     if (dynamic_cast<GRD_Path*>(view->PendingInsertElement()) == nullptr)
                         return fail("the profile line waits for its drag");
                     DragFromTo(*editor, -30.2, 0.2, 30.3, 0.1);
                     return false;
-                case 9:
+                case 12:
                     lineStatus = status();
                     for (Electrode* element : view->Model()->Elements())
                         if (auto* line = dynamic_cast<GRD_Path*>(element))
@@ -256,7 +309,11 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                 CxTextBox* item = form.TextBox(box);
                 return item != nullptr ? item->m_text : std::string();
             };
-            if (file == "GRD_FRAME.DFE") {
+            if (file == "GRD_INSERT.DFE") {
+                if (!ChooseInsertRow(driver, form, "Single Ground Rod"))
+                    failures.push_back("no row Single Ground Rod in the insertion form");
+                driver.Click(0);  // OK
+            } else if (file == "GRD_FRAME.DFE") {
                 frameUnits = text(0);
                 frameStepLabel = text(1);
                 limitsBefore = text(2);
@@ -319,6 +376,19 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
     EXPECT_TRUE(has(after, "Grid Spacing: 30.0 m"));
     EXPECT_TRUE(has(after, "Scale (meters)"));
     EXPECT_DOUBLE_EQ(snap, 0.5);
+
+    // The rods where they were clicked, on round metres (the set-up's probes stand elsewhere).
+    const auto rodAt = [&rods](double x, double y) {
+        for (const Point3D& rod : rods)
+            if (std::fabs(rod.x - x) < 1e-9 && std::fabs(rod.y - y) < 1e-9)
+                return true;
+        return false;
+    };
+    std::string placed;
+    for (const Point3D& rod : rods)
+        placed += common::CFormat(" (%.6f, %.6f)", rod.x, rod.y);
+    EXPECT_TRUE(rodAt(35.0, 35.0)) << "the rod at the mat's corner; rods at" << placed;
+    EXPECT_TRUE(rodAt(40.0, 40.0)) << "the rod out in the soil";
 
     // The frame: corners on the half-metre lattice, a step of 1 m, and metres in its form.
     for (double v : {corner1.x, corner1.y, corner2.x, corner2.y})

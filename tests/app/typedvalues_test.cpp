@@ -117,6 +117,9 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
     };
 
     winkyr_test::ScopedCaseForms caseForms("TYPED");
+    // A home of its own: the settings file General Options writes (metric units) goes there, not
+    // where the program's other tests start from.
+    const winkyr_test::ScopedEnv home("XDG_DATA_HOME", folder.File("home"));
     int phase = 0, wait = 0;
     bool done = false;
     double vmax = 0.0, snap = 0.0;

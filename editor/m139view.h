@@ -347,17 +347,18 @@ public:
     bool SetCurrentPage(int page);
     /// The quantity the frames map (PlotQuantity 0 to 4); false for other values.
     bool SetPlotQuantity(int quantity);
-    /// Starts the plot-update pass over the visible frames that lack a map of the quantity and the
-    /// visible report elements (earth current frames), which it computes every time. An unsolved
-    /// system is first solved on a worker with the case's fault current (GroundSolveRun), and the
-    /// pass follows when the solution is there.
+    /// Starts the plot-update pass over the visible frames that lack a map of the quantity from the
+    /// case's solution (M139Data::Solution) and the visible report elements (earth current frames,
+    /// profile lines), which it computes every time. A model without a solution is first solved on
+    /// a worker with the case's fault current (GroundSolveRun), and the pass follows when the
+    /// solution is there; a solution of another fault current is scaled to it.
     void UpdatePlotFrames();
     /// Stops a running solution or pass; the frame the pass was computing gets no map.
     void StopPlotUpdate();
     /// True while the solution of Update Plots or the plot-update pass runs.
     bool PlotUpdateRunning() const;
-    /// The case's fault current form; a new current flows into a solved system at once, and every
-    /// map computed with the old one is freed.
+    /// The case's fault current form, refused while a run is busy; the case's solution is scaled to
+    /// a new current at once (no solve), and every map computed with the old one is out of date.
     void OnFaultCurrent();
     /// Frees the maps of the frames that take the current quantity.
     void InvalidatePlotGrids();
@@ -455,8 +456,8 @@ private:
     bool IsOwnNewestStep(std::uint64_t revision) const;
     void OnPlotUpdateDone(const PlotUpdateResult& result);
     /// The completion of the solution of Update Plots: its figures in the status field, then the pass.
-    void OnSolveDone(bool solved, double resistance, double gpr);
-    /// "Ground Resistance = ..., GPR = ..." of the last solution of Update Plots, while it holds.
+    void OnSolveDone(bool solved);
+    /// "Ground Resistance = ..., GPR = ..." of the case's solution; empty without one.
     std::string SolutionText() const;
     /// Gives the maps of the frames shown their common range.
     void ShareShownRange();
@@ -511,9 +512,6 @@ private:
     std::optional<std::vector<std::int16_t>> m_logo;
     std::string m_titleImagePath;
     std::optional<platform::Image> m_titleImage;
-    /// The resistance and ground potential rise of the last solution of Update Plots.
-    double m_solvedResistance = 0.0;
-    double m_solvedGpr = 0.0;
     std::unique_ptr<GroundSolveRun> m_solveRun;
     /// Last member: stopped first when the view goes away.
     std::unique_ptr<PlotUpdatePass> m_plotPass;

@@ -18,6 +18,7 @@
 #include "elements/plotframe.h"
 #include "elements/plotgridslot.h"
 #include "elements/plotreport.h"
+#include "elements/solutionresult.h"
 #include "ground/m139data.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
@@ -66,14 +67,16 @@ bool M139View::PlotUpdateRunning() const {
 }
 
 void M139View::UpdatePlotFrames() {
-    M139Slvr* solver = m_host.Solver();
-    if (m_model == nullptr || solver == nullptr || PlotUpdateRunning())
+    if (m_model == nullptr || PlotUpdateRunning())
         return;
-    // The pass reads this solution, never the live solver: the model may change and be solved
-    // again while it runs.
-    std::shared_ptr<GroundSolution> solution;
-    if (solver->bSolved && (solution = GroundSolution::Take(*solver, m_model->Revision())) != nullptr)
-        solution->resistance = m_solvedResistance;
+    const double current = m_host.FaultCurrent();
+    // The pass reads the case's solution, never the live solver; a fault current changed since the
+    // solution was made (by any form) scales it first.
+    std::shared_ptr<const GroundSolution> solution = m_model->Solution();
+    if (solution != nullptr && current > 0.0 && solution->faultCurrent != current) {
+        solution = solution->ScaledToFaultCurrent(current);
+        m_model->SetSolution(solution);
+    }
     PlotUpdatePass::Jobs jobs;
     bool anyFrame = false;
     std::string failure;
@@ -98,17 +101,17 @@ void M139View::UpdatePlotFrames() {
     }
     if (solution == nullptr) {
         // The pass follows the solution (OnSolveDone).
-        const double current = m_host.FaultCurrent();
         if (!(current > 0.0)) {
             KyrMessageBox(kNoFaultCurrent);
             return;
         }
         if (!m_solveRun)
             m_solveRun = std::make_unique<GroundSolveRun>();
+        const M139Slvr* caseSolver = m_host.Solver();
         SetStatusText("Solving the grounding system");
-        if (!m_solveRun->Start(*m_model, *solver, current, [this](const GroundSolveRun::Outcome& outcome) {
-                OnSolveDone(outcome.solved, outcome.resistance, outcome.gpr);
-            }))
+        if (!m_solveRun->Start(
+                *m_model, caseSolver != nullptr ? caseSolver->hooks : SolverHooks{}, current,
+                [this](std::shared_ptr<const GroundSolution> solved) { OnSolveDone(solved != nullptr); }))
             RefuseWhileBusy();
         m_window.Invalidate();
         return;
@@ -126,44 +129,40 @@ void M139View::UpdatePlotFrames() {
                       [this](const PlotUpdateResult& result) { OnPlotUpdateDone(result); });
 }
 
-void M139View::OnSolveDone(bool solved, double resistance, double gpr) {
+void M139View::OnSolveDone(bool solved) {
     m_window.Invalidate();
     if (!solved)
-        return;  // the solver said why, or the user stopped it
-    m_solvedResistance = resistance;
-    m_solvedGpr = gpr;
+        return;  // the solver said why, or the user stopped it, or the model changed meanwhile
     SetStatusText(SolutionText());
     UpdatePlotFrames();
 }
 
 std::string M139View::SolutionText() const {
-    const M139Slvr* solver = m_host.Solver();
-    if (solver == nullptr || !solver->bSolved || !(m_solvedResistance > 0.0))
+    const auto solution = m_model != nullptr ? m_model->Solution() : nullptr;
+    if (solution == nullptr || !(solution->resistance > 0.0))
         return {};
-    return "Ground Resistance = " + FormatValueWithUnit(m_solvedResistance, "Ohm") +
-           ", GPR = " + FormatValueWithUnit(m_solvedGpr, "V");
+    return "Ground Resistance = " + FormatValueWithUnit(solution->resistance, "Ohm") +
+           ", GPR = " + FormatValueWithUnit(solution->gpr, "V");
 }
 
 void M139View::OnFaultCurrent() {
+    if (RefuseWhileBusy())
+        return;
     const double before = m_host.FaultCurrent();
     if (!m_host.EditFaultCurrent()) {
         KyrMessageBox("The fault current belongs to a study case: this ground model has none.");
         return;
     }
     const double current = m_host.FaultCurrent();
-    M139Slvr* solver = m_host.Solver();
-    if (current == before || m_model == nullptr || solver == nullptr || PlotUpdateRunning())
+    if (current == before || m_model == nullptr)
         return;
-    // Every voltage of the solution scales with the current: the maps of the old one are stale.
-    GroundSolveRun::Outcome outcome;
-    if (solver->bSolved && GroundSolveRun::ApplyFaultCurrent(*solver, current, outcome)) {
-        m_solvedResistance = outcome.resistance;
-        m_solvedGpr = outcome.gpr;
+    // Every voltage of the solution scales with the current, with no solve: the maps of the old
+    // one are out of date until Update Plots computes them from the new.
+    if (const auto solution = m_model->Solution()) {
+        m_model->SetSolution(solution->ScaledToFaultCurrent(current));
         SetStatusText(SolutionText());
     }
-    for (Electrode* element : m_model->Elements())
-        if (auto* frame = dynamic_cast<PlotFrame*>(element))
-            frame->GridSlot()->Free();
+    m_host.BroadcastToViews(nullptr, 0, 0);
     m_window.Invalidate();
 }
 
@@ -182,8 +181,10 @@ void M139View::OnPlotUpdateDone(const PlotUpdateResult& result) {
         status += " (" + FormatValueWithUnit(result.seconds, "sec)");
     if (const std::string solution = SolutionText(); !solution.empty())
         status += "   " + solution;
-    // The model changed while the pass ran: its results are of the model as it was.
-    if (m_model != nullptr && m_model->Revision() > result.modelRevision)
+    // The model changed while the pass ran (or its fault current): its results are of the model as
+    // it was.
+    const auto solution = m_model != nullptr ? m_model->Solution() : nullptr;
+    if (m_model != nullptr && (solution == nullptr || solution->revision != result.solutionRevision))
         status = GroundSolution::StaleText();
     SetStatusText(status);
     // The earth currents through the frames add up; a sum that is not zero takes the status field.
@@ -207,7 +208,8 @@ void M139View::ShareShownRange() {
         if (frame == nullptr || !element->IsVisible(m_state, m_screen.iProjection, 0))
             continue;
         std::shared_ptr<PlotGridSlot> slot = frame->GridSlot();
-        if (const auto grid = slot->Get()) {
+        if (const auto grid = slot->Get();
+            grid && IsOfCurrentSolution(element->pDocument, grid->solutionRevision)) {
             vmin = std::min(vmin, grid->vmin);
             vmax = std::max(vmax, grid->vmax);
             slots.push_back(std::move(slot));

@@ -104,6 +104,7 @@ void PlotUpdatePass::Run(std::shared_ptr<const GroundSolution> solution, Jobs jo
     const Clock::time_point start = Clock::now();
     PlotUpdateResult result;
     result.modelRevision = solution->modelRevision;
+    result.solutionRevision = solution->revision;
     for (std::unique_ptr<PlotUpdateJob>& job : jobs) {
         if (m_stop.load() != 0)
             break;

@@ -17,11 +17,14 @@ std::unique_ptr<PlotUpdateJob> MakeVoltageGridJob(std::shared_ptr<PlotGridSlot> 
                                                   VoltageGridRequest request);
 
 /// The editor's plot-update pass: a worker runs the jobs the plot elements gave (taken on the
-/// user-interface thread) one after the other against a solution taken there, which it holds
-/// until it ends: it never reads the live model or solver, so the user-interface thread may edit
-/// and solve again meanwhile. Each job publishes its own result whole. While it runs
-/// g_PlotUpdateCount is raised and g_bBusy set (other long runs do not start). Start, Stop and the
-/// destructor are user-interface thread calls; the completion runs there too, posted by the worker.
+/// user-interface thread) one after the other against the case's solution, which it holds until
+/// it ends. While it runs g_PlotUpdateCount is raised and g_bBusy set: the editor refuses edits
+/// (RefuseWhileBusy), the plot elements refuse changes and drags, and other long runs do not
+/// start, so that what the user sees stays the model the maps are made of. The worker never reads
+/// the live model or solver all the same: a model changed meanwhile (by a path that does not ask
+/// g_bBusy, or solved again) cannot change what it reads, and its results then say that they are
+/// out of date. Each job publishes its own result whole. Start, Stop and the destructor are
+/// user-interface thread calls; the completion runs there too, posted by the worker.
 class PlotUpdatePass {
 public:
     using Jobs = std::vector<std::unique_ptr<PlotUpdateJob>>;

@@ -23,6 +23,7 @@
 #include "render/viewtransform.h"
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
+#include "solver/segmentationscope.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ bool Straighten(Point3D& p, const Point3D& anchor, double tolerance) {
 }  // namespace
 
 double Electrode::GetSystemFrequency() const {
-    const M139Slvr* solver = pDocument != nullptr ? pDocument->GetSolver() : nullptr;
+    // The solver segmenting the element knows the frequency of its solve; otherwise the case's.
+    const M139Slvr* solver = SegmentationScope::Current();
+    if (solver == nullptr && pDocument != nullptr)
+        solver = pDocument->GetSolver();
     return solver != nullptr ? solver->AnalysisFrequency() : kDefaultSystemFrequency;
 }
 

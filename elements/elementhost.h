@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 class Electrode;
 struct EditorViewState;
+class GroundSolution;
 class M139Slvr;
 struct GroundLayer;
 struct Point3D;
@@ -20,6 +22,9 @@ public:
 
     /// The case's solver, or null.
     virtual M139Slvr* GetSolver() = 0;
+    /// The solution of the model as it is now, or null: a map, profile or current of another
+    /// solution is out of date. User-interface thread.
+    virtual std::shared_ptr<const GroundSolution> Solution() const { return nullptr; }
     /// The layer given to new elements.
     virtual int GetCurrentLayer() const = 0;
     /// The layer record of 0 to 255; null for any other number.

@@ -311,7 +311,7 @@ void GRD_GE14::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     at.cosine = dCos;
     at.sine = dSin;
     at.client = view.rcClient;
-    EquipotentialPlotStyle style = PlotStyle(view, at);
+    EquipotentialPlotStyle style = PlotStyle(*grid, view, at);
     style.quantityTitle = PlotQuantityTitle(grid->quantity);
     const PermissibleVoltage limit =
         pDocument != nullptr ? pDocument->GetPermissibleVoltage(grid->quantity) : PermissibleVoltage{};
@@ -355,15 +355,14 @@ std::optional<VoltageGridRequest> GRD_GE14::GridRequest(const GroundSolution& so
     return request;
 }
 
-int GRD_GE14::UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
-                                std::string* failure) {
-    if (solver == nullptr)
+int GRD_GE14::UpdateVoltageGrid(int quantity, const std::atomic<int>* stop, std::string* failure) {
+    // Computed here and now from the solution of the model as it is.
+    const auto solution = pDocument != nullptr ? pDocument->Solution() : nullptr;
+    if (solution == nullptr)
         return 0;
-    if (m_grid->Present() && TakesQuantity(quantity) && iEnabled)
+    if (CurrentVoltageGrid() && TakesQuantity(quantity) && iEnabled)
         return 1;
-    // Computed here and now from the solution the solver holds.
-    const auto solution = GroundSolution::Take(*solver, 0);
-    const auto request = solution ? GridRequest(*solution, quantity, failure) : std::nullopt;
+    const auto request = GridRequest(*solution, quantity, failure);
     if (!request)
         return 0;
     auto grid = ComputeVoltageGrid(*solution, *request, stop, failure);

@@ -86,14 +86,14 @@ public:
 
     /// The map's value at a world point: +infinity outside, without a map or when disabled.
     double GetValueAt(double x, double y) const override;
-    /// Computes the map of `quantity` over the solved system at once when the frame takes it and
-    /// has none: 1 with a map afterwards; `stop` ends it early without a map. User-interface thread
-    /// (the editor's plot-update pass computes GridRequest on its worker instead).
-    int UpdateVoltageGrid(const M139Slvr* solver, int quantity, const std::atomic<int>* stop,
-                          std::string* failure);
+    /// Computes the map of `quantity` from the model's solution at once when the frame takes it
+    /// and has no map from that solution: 1 with a current map afterwards; 0 without a solution;
+    /// `stop` ends it early without a map. User-interface thread (the editor's plot-update pass
+    /// computes GridRequest on its worker instead).
+    int UpdateVoltageGrid(int quantity, const std::atomic<int>* stop, std::string* failure);
     /// What UpdateVoltageGrid computes, taken on the user-interface thread so that a worker never
     /// reads the live frame: nothing when the frame does not take `quantity`, is disabled or has
-    /// its map (with a reason in `failure` when the quantity cannot be mapped).
+    /// its map from `solution` (with a reason in `failure` when the quantity cannot be mapped).
     std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                   std::string* failure) const override;
 

@@ -478,7 +478,7 @@ void GRD_GE24::Draw2D(platform::Dc& dc, const ViewTransform& view) {
     };
     at.headingShift = shift(ptHeadingOffset);
     at.legendShift = shift(ptLegendOffset);
-    EquipotentialPlotStyle style = PlotStyle(view, at);
+    EquipotentialPlotStyle style = PlotStyle(*grid, view, at);
     const PlotTitle title = TitleFor(grid->quantity);
     style.quantityTitle = title.title;
     style.heading = PolygonPlotHeading(title.title, title.subtitle,

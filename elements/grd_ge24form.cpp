@@ -205,8 +205,9 @@ int GRD_GE24::ShowColorsForm() {
     showRange(*form, dRangeLow, dRangeHigh);
     // The range the surfaces are shown in, which the plot update shares among the frames.
     const PlotGridSlot::Shown shown = m_grid->GetShown();
-    SetTextBox(*form, kMaximumText, shown.grid ? common::CFormat("%.1f V", shown.vmax) : "N/A");
-    SetTextBox(*form, kMinimumText, shown.grid ? common::CFormat("%.1f V", shown.vmin) : "N/A");
+    const bool current = shown.grid && IsCurrentMap(*shown.grid);
+    SetTextBox(*form, kMaximumText, current ? common::CFormat("%.1f V", shown.vmax) : "N/A");
+    SetTextBox(*form, kMinimumText, current ? common::CFormat("%.1f V", shown.vmin) : "N/A");
     // Each limit button spans the upper half below the limit the model's settings give.
     for (auto [quantity, limit] :
          {std::pair{1, &dEarthLimit}, std::pair{2, &dTouchLimit}, std::pair{3, &dStepLimit}})

@@ -31,9 +31,10 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kTenthsOfDegreePerRadian = 572.9577951308232;
 
-/// The frame's map value at a point, +infinity outside it, without a map or for another kind.
+/// The frame's map value at a point, +infinity outside it, without a current map or for another
+/// kind: the scale reads only maps of the model's solution.
 double FrameValueAt(const Electrode& frame, double x, double y) {
-    if (const auto* map = dynamic_cast<const PlotMapFrame*>(&frame))
+    if (const auto* map = dynamic_cast<const PlotMapFrame*>(&frame); map && map->CurrentVoltageGrid())
         return map->GetValueAt(x, y);
     return kInfinity;
 }
@@ -41,7 +42,7 @@ double FrameValueAt(const Electrode& frame, double x, double y) {
 /// The levels a frame draws: its contour levels, and the extra one of a rectangular frame.
 std::vector<double> FrameLevels(const Electrode& frame) {
     const auto* map = dynamic_cast<const PlotMapFrame*>(&frame);
-    const auto grid = map != nullptr ? map->VoltageGridShown() : nullptr;
+    const auto grid = map != nullptr ? map->CurrentVoltageGrid() : nullptr;
     if (!grid)
         return {};
     const auto levels =
@@ -57,7 +58,7 @@ std::vector<double> FrameLevels(const Electrode& frame) {
 /// Whether the frame takes the quantity of the map it shows.
 bool TakesItsMap(const Electrode& frame) {
     const auto* map = dynamic_cast<const PlotMapFrame*>(&frame);
-    const auto grid = map != nullptr ? map->VoltageGridShown() : nullptr;
+    const auto grid = map != nullptr ? map->CurrentVoltageGrid() : nullptr;
     return grid && map->TakesQuantity(grid->quantity);
 }
 

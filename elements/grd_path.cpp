@@ -17,13 +17,13 @@
 #include "elements/picktolerance.h"
 #include "elements/plotframesettings.h"
 #include "elements/plotgridslot.h"
+#include "elements/solutionresult.h"
 #include "elements/twopointline.h"
 #include "geometry/segmentgeometry.h"
 #include "render/markers.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/groundsolution.h"
-#include "solver/m139slvr.h"
 #include "solver/voltagegrid.h"
 
 int g_PathNumber = 1;
@@ -199,13 +199,8 @@ int UpdateProfileNow(GRD_Path& path, bool conductor) {
         KyrMessageBox(std::string("Invalid Equipotential Report Mode in GRD_Path::") + routine);
         return 0;
     }
-    const M139Slvr* solver = path.pDocument != nullptr ? path.pDocument->GetSolver() : nullptr;
-    if (solver == nullptr) {
-        KyrMessageBox(std::string("NULL pM139Slvr in GRD_Path::") + routine);
-        return 0;
-    }
-    // Computed here and now from the solution the solver holds.
-    const auto solution = GroundSolution::Take(*solver, 0);
+    // Computed here and now from the solution of the model as it is.
+    const auto solution = path.pDocument != nullptr ? path.pDocument->Solution() : nullptr;
     if (solution == nullptr) {
         KyrMessageBox(kNotSolved);
         return 0;
@@ -285,6 +280,9 @@ int GRD_Path::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& vie
     double value = 0.0;
     if (!profile->ValueNearest(t * profile->dPathLength, value))
         return 0;
-    SetStatusText(FormatProfileReading(*profile, t * profile->dPathLength, value));
+    std::string text = FormatProfileReading(*profile, t * profile->dPathLength, value);
+    if (!IsOfCurrentSolution(pDocument, profile->solutionRevision))
+        text += std::string("   ") + kOutOfDateNote;
+    SetStatusText(text);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
 #include "elements/propertiesformrunner.h"
+#include "elements/solutionresult.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
 #include "forms/cxplot.h"
@@ -116,6 +117,9 @@ int GRD_Path::ShowProfilePlot() {
         return 0;
     const std::string unit = ShownUnit(profile->mode);
     plot->m_title = profile->sProfileTitle;
+    // A profile of another solution than the model's says so in its title.
+    if (!IsOfCurrentSolution(pDocument, profile->solutionRevision))
+        plot->m_title += std::string(" - ") + kOutOfDateNote;
     // The plot writes the units after the axis titles.
     plot->m_xTitle = "Distance from End 1";
     plot->m_y1Title = profile->sProfileTitle;

@@ -14,9 +14,11 @@
 #include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/elementeditstate.h"
+#include "elements/elementhost.h"
 #include "elements/picktolerance.h"
 #include "elements/plotgridslot.h"
 #include "elements/pointsets.h"
+#include "elements/solutionresult.h"
 #include "geometry/segmentgeometry.h"
 #include "render/arrows.h"
 #include "render/dcobjects.h"
@@ -24,7 +26,6 @@
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/groundsolution.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ public:
     bool Run(const GroundSolution& solution, const std::atomic<int>& stop, PlotUpdateResult& result,
              std::string& failure) override {
         FrameCurrentResult computed = ComputeFrameCurrent(SolvedEarthPotential(solution, &stop), m_request);
+        computed.solutionRevision = solution.revision;
         if (stop.load() != 0)
             return false;  // the frame stays without a current
         const bool done = computed.current.has_value();
@@ -190,15 +192,17 @@ FrameCurrentRequest GRD_VFrame::CurrentRequest(const GroundSolution& solution) c
     return request;
 }
 
-int GRD_VFrame::UpdateCurrentGrid(M139Slvr& solver, const std::atomic<int>* stop) {
+int GRD_VFrame::UpdateCurrentGrid(const std::atomic<int>* stop) {
     ptGridCorner1 = ptCorner1;
     ptGridCorner2 = ptCorner2;
     FrameCurrentResult result;
-    // Computed here and now from the solution the solver holds.
-    if (const auto solution = GroundSolution::Take(solver, 0))
+    // Computed here and now from the solution of the model as it is.
+    if (const auto solution = pDocument != nullptr ? pDocument->Solution() : nullptr) {
         result = ComputeFrameCurrent(SolvedEarthPotential(*solution, stop), CurrentRequest(*solution));
-    else
+        result.solutionRevision = solution->revision;
+    } else {
         result.failure = "The grounding system has not been solved";
+    }
     const int computed = result.current ? 1 : 0;
     if (stop != nullptr && stop->load() != 0)
         InvalidateCurrent();
@@ -220,8 +224,11 @@ std::string GRD_VFrame::CurrentLabel() const {
     if (!result || !result->current)
         return kNotComputed;
     const std::complex<double> c = *result->current;
-    return FormatValueWithUnit(std::abs(c), iCurrentDensity ? "A/m2" : "A") +
-           common::CFormat(" %.1f D", std::arg(c) * kDegreesPerRadian);
+    std::string label = FormatValueWithUnit(std::abs(c), iCurrentDensity ? "A/m2" : "A") +
+                        common::CFormat(" %.1f D", std::arg(c) * kDegreesPerRadian);
+    if (!IsOfCurrentSolution(pDocument, result->solutionRevision))
+        label += std::string(" - ") + kOutOfDateNote;
+    return label;
 }
 
 int GRD_VFrame::ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) {

@@ -68,9 +68,10 @@ public:
 
     /// What the current is computed from, as the frame is now, in the soil of `solution`.
     FrameCurrentRequest CurrentRequest(const GroundSolution& solution) const;
-    /// Computes the current at once on this thread: 1 when one was computed, 0 when not (the
-    /// frame then says so, with the reason); `stop` ends it early without a current.
-    int UpdateCurrentGrid(M139Slvr& solver, const std::atomic<int>* stop = nullptr);
+    /// Computes the current from the model's solution at once on this thread: 1 when one was
+    /// computed, 0 when not (the frame then says so, with the reason); `stop` ends it early without
+    /// a current.
+    int UpdateCurrentGrid(const std::atomic<int>* stop = nullptr);
     /// The pass's job: the frame shows no current until the job publishes the one of its request.
     std::unique_ptr<PlotUpdateJob> MakePlotUpdateJob(const GroundSolution& solution, int quantity,
                                                      std::string* failure) override;
@@ -79,7 +80,8 @@ public:
     std::shared_ptr<const FrameCurrentResult> CurrentShown() const { return m_result->Get(); }
     /// The frame has no current any more.
     void InvalidateCurrent() { m_result->Clear(); }
-    /// The label text: magnitude with unit and phase, or that nothing was computed.
+    /// The label text: magnitude with unit and phase (and kOutOfDateNote when it came from another
+    /// solution than the model's), or that nothing was computed.
     std::string CurrentLabel() const;
 
     /// The drawn corners K1 to K4 (see the handles).

@@ -26,8 +26,9 @@ inline double HeldGridResolution(double stored, double fallback) {
 class PlotFrame {
 public:
     virtual ~PlotFrame() = default;
-    /// Nothing when the frame does not take `quantity`, is disabled or has its map (with a reason in
-    /// `failure` when the quantity cannot be mapped).
+    /// Nothing when the frame does not take `quantity`, is disabled or has its map from `solution`
+    /// (with a reason in `failure` when the quantity cannot be mapped); a map of another solution
+    /// is asked for again.
     virtual std::optional<VoltageGridRequest> GridRequest(const GroundSolution& solution, int quantity,
                                                           std::string* failure) const = 0;
     /// Outlives the frame while a worker holds it.

@@ -9,6 +9,7 @@
 #include "common/wholenumbers.h"
 #include "elements/editorviewstate.h"
 #include "elements/plot/equipotentialplot.h"
+#include "elements/solutionresult.h"
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/groundsolution.h"
@@ -29,14 +30,19 @@ int PlotMapFrame::IsEditable(const EditorViewState& state, int viewMode, int ign
 void PlotMapFrame::Draw3D(GlDrawContext& context) {
     if (!iEnabled)
         return;
-    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    // The surface has no place to say that it is out of date: a map of another solution is left out.
+    PlotGridSlot::Shown shown = m_grid->GetShown();
+    if (shown.grid && !IsCurrentMap(*shown.grid))
+        shown.grid = nullptr;
     m_surface3d.Draw(context, shown.grid, shown.vmax, Outline3D());
 }
 
 void PlotMapFrame::DrawSurfaceNormals(GlDrawContext& context) {
     if (!iEnabled)
         return;
-    const PlotGridSlot::Shown shown = m_grid->GetShown();
+    PlotGridSlot::Shown shown = m_grid->GetShown();
+    if (shown.grid && !IsCurrentMap(*shown.grid))
+        shown.grid = nullptr;
     m_surface3d.DrawNormals(context, shown.grid, shown.vmax, Outline3D());
 }
 
@@ -47,9 +53,21 @@ int PlotMapFrame::ShowPlotValueAt(platform::IntPoint point, const ViewTransform&
     Point3D world;
     if (!view.ScreenToWorld(point.x, point.y, world) || !ReadsValueAt(world.x, world.y))
         return 0;
-    SetStatusText(std::string(PlotQuantityTitle(grid->quantity)) + " = " +
-                  FormatValueWithUnit(GetValueAt(world.x, world.y), "V"));
+    std::string text = std::string(PlotQuantityTitle(grid->quantity)) + " = " +
+                       FormatValueWithUnit(GetValueAt(world.x, world.y), "V");
+    if (!IsCurrentMap(*grid))
+        text += std::string("   ") + kOutOfDateNote;
+    SetStatusText(text);
     return 1;
+}
+
+std::shared_ptr<const VoltageGrid> PlotMapFrame::CurrentVoltageGrid() const {
+    auto grid = m_grid->Get();
+    return grid && IsCurrentMap(*grid) ? grid : nullptr;
+}
+
+bool PlotMapFrame::IsCurrentMap(const VoltageGrid& grid) const {
+    return IsOfCurrentSolution(pDocument, grid.solutionRevision);
 }
 
 void PlotMapFrame::FreeVoltageGrid() {
@@ -61,9 +79,11 @@ void PlotMapFrame::InvalidateVoltageGrid(int quantity) {
         FreeVoltageGrid();
 }
 
-EquipotentialPlotStyle PlotMapFrame::PlotStyle(const ViewTransform& view,
+EquipotentialPlotStyle PlotMapFrame::PlotStyle(const VoltageGrid& grid, const ViewTransform& view,
                                                const EquipotentialPlotPlacement& at) const {
     EquipotentialPlotStyle style;
+    if (!IsCurrentMap(grid))
+        style.note = kOutOfDateNote;
     style.scale = iEqpotScale;
     style.levelCount = iLevelCount;
     style.decades = iDecades;
@@ -81,8 +101,11 @@ EquipotentialPlotStyle PlotMapFrame::PlotStyle(const ViewTransform& view,
 std::optional<int> PlotMapFrame::RequestModel(const GroundSolution& solution, int quantity,
                                               bool toNearestConductor, const char* className,
                                               std::string* failure) const {
-    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled ||
-        m_grid->Present())
+    if (quantity < kEarthVoltage || quantity > kConductorVoltage || !TakesQuantity(quantity) || !iEnabled)
+        return std::nullopt;
+    // A map from this solution stays until it is freed (a new quantity frees it); a map of another
+    // solution is made again.
+    if (const auto grid = m_grid->Get(); grid && grid->solutionRevision == solution.revision)
         return std::nullopt;
     const int model = solution.groundModel;
     if (model < 0 || model > 3) {

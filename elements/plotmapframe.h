@@ -38,12 +38,13 @@ public:
     int IsVisible(const EditorViewState& state, int viewMode, int ignored) override;
     int IsEditable(const EditorViewState& state, int viewMode, int ignored) override;
     /// The map as a surface over the outline (pass 1) or the plane of the permissible voltage over
-    /// it (pass 2); nothing without a map or when disabled.
+    /// it (pass 2); nothing without a current map or when disabled.
     void Draw3D(GlDrawContext& context) override;
     /// The surface's normals as red lines, for looking into its shading.
     void DrawSurfaceNormals(GlDrawContext& context);
-    /// The map's value under the cursor in the status bar ("Earth Voltage = 12.3 V") where the
-    /// frame reads one (ReadsValueAt); 1 when one was shown.
+    /// The map's value under the cursor in the status bar ("Earth Voltage = 12.3 V", followed by
+    /// kOutOfDateNote for a map of another solution) where the frame reads one (ReadsValueAt); 1
+    /// when one was shown.
     int ShowPlotValueAt(platform::IntPoint point, const ViewTransform& view) override;
 
     /// Where a worker publishes this frame's map; it outlives the frame while a worker holds it.
@@ -54,7 +55,13 @@ public:
     void TakeMapSettings(std::vector<double> values, bool mapStale);
     /// Frees the map when the frame takes `quantity`.
     void InvalidateVoltageGrid(int quantity) override;
+    /// The map published last, current or not.
     std::shared_ptr<const VoltageGrid> VoltageGridShown() const { return m_grid->Get(); }
+    /// The map published last when it came from the solution the model holds now; null otherwise.
+    std::shared_ptr<const VoltageGrid> CurrentVoltageGrid() const;
+    /// True when `grid` came from the solution the model holds now: a map of another solution is
+    /// drawn as out of date until Update Plots computes it again.
+    bool IsCurrentMap(const VoltageGrid& grid) const;
     /// Whether the frame maps `quantity` (filter 0 takes every quantity).
     bool TakesQuantity(int quantity) const { return iQuantityFilter == 0 || iQuantityFilter == quantity; }
     /// The map's value at a world point: +infinity where the frame has none, without a map or when
@@ -73,13 +80,15 @@ protected:
     virtual PlotFrameOutline Outline3D() const = 0;
     /// Whether the status bar reads the map at a world point.
     virtual bool ReadsValueAt(double x, double y) const = 0;
-    /// The style of the map's 2-D drawing in the screen box `at`: the text size scales with the
-    /// box, or follows the view when the frame has none.
-    EquipotentialPlotStyle PlotStyle(const ViewTransform& view, const EquipotentialPlotPlacement& at) const;
+    /// The style of the map's 2-D drawing of `grid` in the screen box `at`: the text size scales
+    /// with the box, or follows the view when the frame has none; a map of another solution than
+    /// the model's notes that it is out of date.
+    EquipotentialPlotStyle PlotStyle(const VoltageGrid& grid, const ViewTransform& view,
+                                     const EquipotentialPlotPlacement& at) const;
     /// The checks before a request of the map of `quantity`: a map quantity the frame takes while
-    /// enabled and without a map, and a ground model the solution knows (named with `className` in
-    /// the failure), in which maps `toNearestConductor` exist. The model, or nothing with a reason
-    /// in `failure` where there is one.
+    /// enabled and without a map from `solution`, and a ground model the solution
+    /// knows (named with `className` in the failure), in which maps `toNearestConductor` exist. The
+    /// model, or nothing with a reason in `failure` where there is one.
     std::optional<int> RequestModel(const GroundSolution& solution, int quantity, bool toNearestConductor,
                                     const char* className, std::string* failure) const;
     /// A request of the map of `quantity` over the plan box from `low` to `high` at the frame's

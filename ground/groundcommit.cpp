@@ -60,6 +60,24 @@ bool GroundCommit::SoilChanged() const {
     return m_soilBefore && !SameSoil(*m_soilBefore, m_model.CopySoilState());
 }
 
+bool GroundCommit::OnlyPlotPagesChange() const {
+    // The plot elements live on pages 2 and 3 and take no part in the solution; their page stays
+    // what it was (the clone keeps it).
+    const auto onPlotPage = [](const Electrode* element) {
+        return element != nullptr && element->iPageId > 1;
+    };
+    if (SoilChanged())
+        return false;
+    for (const Modified& m : m_modified)
+        if (!onPlotPage(m.element) || (m.before && !onPlotPage(m.before.get())))
+            return false;
+    for (const auto& reorder : m_reorders)
+        if (!std::ranges::all_of(reorder.first, onPlotPage))
+            return false;
+    return std::ranges::all_of(m_added, [&](const auto& e) { return onPlotPage(e.get()); }) &&
+           std::ranges::all_of(m_removed, onPlotPage);
+}
+
 bool GroundCommit::Empty() const {
     return m_modified.empty() && m_added.empty() && m_removed.empty() && m_reorders.empty() &&
            !SoilChanged() && !m_dataBefore;
@@ -68,6 +86,7 @@ bool GroundCommit::Empty() const {
 int GroundCommit::Push(const std::string& description) {
     if (Empty())
         return 0;
+    const bool plotPagesOnly = OnlyPlotPagesChange();
     m_model.RenumberElements();
     // Each record names positions of the list as it is when the record is made, and the records
     // are taken back newest first: the additions go, the removed elements return to their places,
@@ -83,9 +102,14 @@ int GroundCommit::Push(const std::string& description) {
     }
     if (!step.empty())
         m_model.PushUndoStep(std::move(step));
-    const bool keepSolution = m_keepSolution;
+    // The case's solver keeps what it solved of the model as the step leaves it; the model's own
+    // solution was made of the model before the step, and stays only where the step changed
+    // nothing it was solved from.
+    const bool keepSolver = m_keepSolution;
     Clear();
-    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolution);
+    if (keepSolver && !plotPagesOnly)
+        m_model.SetSolution(nullptr);
+    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolver || plotPagesOnly);
     return 1;
 }
 

@@ -54,14 +54,17 @@ public:
     /// the model had.
     void ReplaceModelData(GroundModelData data);
     /// The case's solver has solved the model as this step leaves it (a measurement solved in the
-    /// soil it estimated): Push keeps that solution instead of dropping it.
+    /// soil it estimated): Push keeps the solver's segmentation and solution instead of dropping
+    /// them. The model's Solution() was made before the step and goes all the same. (A step that
+    /// changes plot-page elements only keeps both by itself: they take no part in a solution.)
     void KeepSolution() { m_keepSolution = true; }
     /// True when nothing is staged and the soil is as ModifySoil kept it.
     bool Empty() const;
 
     /// Reorders, removes, then appends what is staged, records the clones and these as one undo step, marks
-    /// the case modified, drops the segmentation, moves the revision on and tells the observers. 1 when
-    /// something was pushed; 0, with nothing done, for an empty commit.
+    /// the case modified, drops the segmentation and the model's solution (unless the step keeps
+    /// them), moves the revision on and tells the observers. 1 when something was pushed; 0, with
+    /// nothing done, for an empty commit.
     int Push(const std::string& description);
     /// Puts every modified element back from its clone (the changed object is deleted: references
     /// to it are invalid afterwards) and drops what is staged; no undo step, no notification.
@@ -75,6 +78,8 @@ private:
 
     bool IsStagedAdd(const Electrode& element) const;
     bool SoilChanged() const;
+    /// True when every element staged lives on a plot page (page 2 or 3) and the soil stays.
+    bool OnlyPlotPagesChange() const;
     // The parts of Push, in their order; each appends its record to the step when it has one.
     void RecordChanges(std::vector<EditLogRecord>& step);
     void ApplyReorders(std::vector<EditLogRecord>& step);

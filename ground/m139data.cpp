@@ -133,6 +133,7 @@ void M139Data::Notify(ModelChange::Kind kind, const std::string& description) {
 }
 
 void M139Data::ElementsReplaced() {
+    m_solution.reset();
     Notify(ModelChange::Kind::Replaced, {});
 }
 

@@ -20,6 +20,7 @@
 
 class CxDialog;
 class Electrode;
+class GroundSolution;
 class KYRDoc;
 class M139Slvr;
 struct Point3D;
@@ -125,6 +126,16 @@ public:
     /// user-interface thread: no undo step and the fresh solution stays, but views repaint.
     void FindingsApplied();
 
+    // ---- Solution ----
+
+    /// The solution of the model as it is now, or null. Every commit, undo, redo and file read
+    /// drops it, unless the step keeps it (GroundCommit::KeepSolution, a step of plot-page
+    /// elements only), and so does InvalidateAnalysis. User-interface thread.
+    std::shared_ptr<const GroundSolution> Solution() const override { return m_solution; }
+    /// The solution from now on: a solve of the model as it is now, or a copy of the one it holds
+    /// scaled to another fault current. User-interface thread.
+    void SetSolution(std::shared_ptr<const GroundSolution> solution) { m_solution = std::move(solution); }
+
     // ---- Ground-system file ----
 
     /// The entry point of the editor's Revert: the name would come from the host-device record, so
@@ -170,8 +181,8 @@ public:
     Electrode* FindElementByProbeName(int n) override;
     /// Every element refreshes its conductor radius; the library-update flag is cleared.
     void UpdateLibraryData();
-    /// Drops the solver's segmentation (its segments point at elements) and clears its segmented
-    /// and solved flags.
+    /// Drops the solver's segmentation (its segments point at elements), clears its segmented
+    /// and solved flags, and drops the model's solution.
     void InvalidateAnalysis();
     std::string GetLayerTitle(int layer) const override;
     bool SelectLayer(int& layer, std::string& title) override;
@@ -309,6 +320,7 @@ private:
     /// Open commits keeping the soil as it was (GroundCommit::ModifySoil): at most one.
     int m_soilKeepers = 0;
     std::uint64_t m_revision = 0;
+    std::shared_ptr<const GroundSolution> m_solution;
     std::vector<std::pair<int, std::function<void(const ModelChange&)>>> m_observers;
     int m_nextObserverId = 1;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);

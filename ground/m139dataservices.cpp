@@ -222,6 +222,7 @@ void M139Data::UpdateLibraryData() {
 }
 
 void M139Data::InvalidateAnalysis() {
+    m_solution.reset();
     if (pM139Slvr != nullptr) {
         pM139Slvr->ClearSegmentation();
         pM139Slvr->bSegmented = 0;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <complex>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ struct FrameCurrentResult {
     std::optional<std::complex<double>> current;
     std::string failure;
     std::vector<FrameSamplePair> samples;  ///< when asked for and computed
+    /// The revision of the solution the current was computed from (GroundSolution::revision).
+    std::uint64_t solutionRevision = 0;
 };
 
 /// The frame's current from `earth`. A density of a frame without area is not computed.

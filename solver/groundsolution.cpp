@@ -3,6 +3,7 @@
 #include "solver/groundsolution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -20,14 +21,61 @@ std::vector<Complex> CopyValues(const Complex* values, int count) {
     return std::vector<Complex>(values, values + count);
 }
 
-/// Copies of the table's segments that read `soil` and point at no element.
-void CopySegments(const SegmentTable& from, int count, const SoilModel& soil, SegmentTable& to) {
+/// Copies of the table's segments that read `soil` and point at no element, their currents times
+/// `scale`.
+void CopySegments(const SegmentTable& from, int count, const SoilModel& soil, SegmentTable& to,
+                  double scale = 1.0) {
     to.Reserve(count);
     for (int i = 0; i < count; ++i) {
         auto copy = std::make_unique<CCondSeg>(from[i]);
         copy->DetachToSoil(&soil);
+        copy->cEarthCurrent *= scale;
+        copy->cThroughCurrent *= scale;
         to.Append(std::move(copy));
     }
+}
+
+std::vector<Complex> Scaled(std::vector<Complex> values, double scale) {
+    for (Complex& value : values)
+        value *= scale;
+    return values;
+}
+
+std::uint64_t NextRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+/// The solution tied at `to` volts in place of `from`'s rise; null without a rise to scale.
+std::shared_ptr<GroundSolution> ScaledCopy(const GroundSolution& from, double to) {
+    if (!(from.gpr > 0.0) || !(to > 0.0) || !std::isfinite(to))
+        return nullptr;
+    // The solution is linear in the rise: every voltage and current scales with it.
+    const double scale = to / from.gpr;
+    auto s = std::make_shared<GroundSolution>();
+    s->groundModel = from.groundModel;
+    s->soil = from.soil;
+    CopySegments(from.segments, from.segments.Count(), s->soil, s->segments, scale);
+    CopySegments(from.contributors, from.contributors.Count(), s->soil, s->contributors, scale);
+    s->field = from.field;
+    s->nodes = from.nodes;
+    s->endNodes = from.endNodes;
+    s->centreNodes = from.centreNodes;
+    s->groups = from.groups;
+    s->terminals = from.terminals;
+    s->terminalNodes = from.terminalNodes;
+    s->groupNames = from.groupNames;
+    s->terminalNames = from.terminalNames;
+    s->groupVoltages = Scaled(from.groupVoltages, scale);
+    s->groupCurrents = Scaled(from.groupCurrents, scale);
+    s->terminalVoltages = Scaled(from.terminalVoltages, scale);
+    s->terminalCurrents = Scaled(from.terminalCurrents, scale);
+    s->segmentVoltages = Scaled(from.segmentVoltages, scale);
+    s->resistance = from.resistance;
+    s->gpr = to;
+    s->modelRevision = from.modelRevision;
+    s->revision = NextRevision();
+    return s;
 }
 
 }  // namespace
@@ -61,7 +109,19 @@ std::shared_ptr<GroundSolution> GroundSolution::Take(const M139Slvr& solver, std
     s->terminalCurrents = CopyValues(solver.cvec_TermCurrent, solver.nGndTerminals);
     s->segmentVoltages = CopyValues(solver.cvec_SegVoltage, solver.nGndNodes);
     s->modelRevision = modelRevision;
+    s->revision = NextRevision();
     return s;
+}
+
+std::shared_ptr<const GroundSolution> GroundSolution::ScaledToGpr(double to) const {
+    return ScaledCopy(*this, to);
+}
+
+std::shared_ptr<const GroundSolution> GroundSolution::ScaledToFaultCurrent(double amperes) const {
+    auto scaled = ScaledCopy(*this, resistance * amperes);
+    if (scaled)
+        scaled->faultCurrent = amperes;
+    return scaled;
 }
 
 const char* GroundSolution::StaleText() {

@@ -21,7 +21,8 @@ struct Point3D;
 /// its own soil model, so nothing of it changes when the case's solver segments or solves again:
 /// workers hold it as `std::shared_ptr<const GroundSolution>` and any number of threads may read it
 /// at once. Every computation after the solve (voltage grids, profiles, frame currents, point
-/// voltages) takes one.
+/// voltages) takes one. The case holds the solution of its model as it is now (M139Data::Solution);
+/// a fault current of another size is a scaled copy (ScaledToGpr), not a solve.
 class GroundSolution {
 public:
     using Complex = std::complex<double>;
@@ -35,6 +36,14 @@ public:
     // The segments point at the solution's own soil model: a copy would read the original's.
     GroundSolution(const GroundSolution&) = delete;
     GroundSolution& operator=(const GroundSolution&) = delete;
+
+    /// Every voltage and current of this solution times `gpr` / this one's rise, as a new solution
+    /// with a revision of its own; null when this one is not tied at a rise or `gpr` is not
+    /// positive.
+    std::shared_ptr<const GroundSolution> ScaledToGpr(double gpr) const;
+    /// ScaledToGpr at the rise `amperes` gives through the resistance, which it keeps as its fault
+    /// current.
+    std::shared_ptr<const GroundSolution> ScaledToFaultCurrent(double amperes) const;
 
     /// True when the ground model has changed since this solution was taken: its voltages no
     /// longer describe the model.
@@ -83,7 +92,15 @@ public:
     std::vector<Complex> segmentVoltages;
     /// Ohms to remote earth with every group tied; 0 when it was not found.
     double resistance = 0.0;
+    /// Volts every group is tied at, and the fault current (amperes) that gives it through the
+    /// resistance; 0 when the solution is not tied at a rise (or the rise was given itself).
+    double gpr = 0.0;
+    double faultCurrent = 0.0;
     std::uint64_t modelRevision = 0;
+    /// Unique among the solutions this program makes, from 1 on (a scaled copy takes a new one): a
+    /// map, profile or frame current keeps the revision of the solution it came from, and is
+    /// current only while its case holds that solution.
+    std::uint64_t revision = 0;
 };
 
 /// The solved voltage of a segment's conductor, false when there is none.

@@ -165,6 +165,7 @@ std::optional<PathProfile> ComputeVoltageProfile(const GroundSolution& solution,
     }
     PathProfile profile;
     profile.mode = request.mode;
+    profile.solutionRevision = solution.revision;
     profile.dPathLength = request.end1.Distance(request.end2);
     if (!(profile.dPathLength > kShortestPath))
         return std::nullopt;
@@ -308,6 +309,7 @@ std::optional<PathProfile> ComputeConductorProfile(const GroundSolution& solutio
     const double length = direction.Normalize();
     PathProfile profile;
     profile.mode = request.mode;
+    profile.solutionRevision = solution.revision;
     profile.dPathLength = length;
     const double origin = request.end1.Dot(direction);
     if (request.mode == kProfileLeakageCurrent)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <complex>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ struct PathProfile {
     double dProfileLimit = 0.0;
     /// Leakage current: the earth current of the conductor segments between the ends, amperes.
     std::complex<double> cPathTotal;
+    /// The revision of the solution the profile was computed from (GroundSolution::revision).
+    std::uint64_t solutionRevision = 0;
 
     int nProfilePoints() const { return static_cast<int>(vProfileValues.size()); }
     /// The value at the sample nearest `position` (metres from end 1); false without samples.

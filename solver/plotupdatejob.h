@@ -22,9 +22,10 @@ struct PlotUpdateResult {
     /// Earth currents through frames published as currents (not densities), and their sum in A.
     int currents = 0;
     std::complex<double> totalCurrent;
-    /// The revision of the ground model the pass's solution came from: results of a model that
-    /// has changed since are stale.
+    /// The revision of the ground model the pass's solution came from, and the solution's own
+    /// (GroundSolution::revision): results of a solution the case no longer holds are out of date.
     std::uint64_t modelRevision = 0;
+    std::uint64_t solutionRevision = 0;
 };
 
 /// One piece of work of the editor's plot-update pass: a voltage map, the earth current through a

@@ -355,6 +355,7 @@ std::optional<VoltageGrid> ComputeVoltageGrid(const GroundSolution& solution,
     }
     VoltageGrid grid;
     grid.quantity = request.quantity;
+    grid.solutionRevision = solution.revision;
     grid.nx = size.nx;
     grid.ny = size.ny;
     grid.xmin = std::min(request.x1, request.x2);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <complex>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -60,6 +61,8 @@ struct VoltageGrid {
     /// The largest earth potential magnitude the computation met, volts (the soil's convergence
     /// check compares it with the largest group voltage).
     double largestEarthVoltage = 0.0;
+    /// The revision of the solution the grid was computed from (GroundSolution::revision).
+    std::uint64_t solutionRevision = 0;
 
     double Magnitude(int i, int j) const { return magnitude[static_cast<std::size_t>(i) * ny + j]; }
     double XAt(int i) const { return xmin + i * dx; }

@@ -132,9 +132,9 @@ void M139OglView::SurfaceColorsForm() {
             continue;
         std::shared_ptr<const VoltageGrid> grid;
         if (auto* frame = dynamic_cast<GRD_GE14*>(&element)) {
-            grid = frame->VoltageGridShown();
+            grid = frame->CurrentVoltageGrid();
         } else if (auto* polygonal = dynamic_cast<GRD_GE24*>(&element)) {
-            grid = polygonal->VoltageGridShown();
+            grid = polygonal->CurrentVoltageGrid();
             ownRange = ownRange || polygonal->iOwnRange != 0;
         }
         if (grid) {

@@ -29,6 +29,7 @@
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "tests/app/mat70groundfile.h"
 
@@ -111,14 +112,15 @@ void UpdatePlots(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         scene.SetResolution(static_cast<int>(state.range(0)));
-        scene.solver.bSolved = 0;  // as an edit leaves it
+        scene.model.SetSolution(nullptr);  // as an edit leaves it
         state.ResumeTiming();
         if (!scene.UpdatePlots()) {
             state.SkipWithError("Update Plots made no map");
             break;
         }
     }
-    state.counters["segments"] = scene.solver.nSegments;
+    const auto solution = scene.model.Solution();
+    state.counters["segments"] = solution ? solution->segments.Count() : 0;
     const auto grid = scene.frame->VoltageGridShown();
     state.counters["points"] = grid ? grid->nx * grid->ny : 0;
 }

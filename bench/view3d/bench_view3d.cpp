@@ -18,6 +18,7 @@
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge14.h"
 #include "render/scene3d.h"
+#include "tests/solver/standinsolution.h"
 #include "view3d/sceneprojection.h"
 
 namespace {
@@ -99,7 +100,9 @@ void AddBandedSurface(SubstationScene& scene) {
             grid.vmin = std::min(grid.vmin, v);
             grid.vmax = std::max(grid.vmax, v);
         }
-    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(grid)));
+    // A map of the solution the model holds, as Update Plots leaves it: the view draws only those.
+    scene.model.SetSolution(solvertest::StandInSolution());
+    frame->GridSlot()->Publish(solvertest::OfSolution(std::move(grid), *scene.model.Solution()));
     scene.model.iEnableSurfaceColors = 1;
     scene.model.dSurfaceVoltages[0] = 300;
     scene.model.dSurfaceVoltages[1] = 600;

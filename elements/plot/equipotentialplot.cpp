@@ -182,6 +182,11 @@ EquipotentialPlotTexts DrawEquipotentialPlot(platform::Dc& dc, const VoltageGrid
         }
     }
     if (text) {
+        if (!style.note.empty()) {
+            const platform::Color colour = dc.SetTextColor(kEquipotentialNoteColor);
+            dc.TextOut(xl, render::Trunc(at.bottom) + hh, style.note);
+            dc.SetTextColor(colour);
+        }
         dc.SelectFont(previousFont);
         if (y > legendTop)
             drawn.legend = {xr + hh, legendTop, legendRight, y};

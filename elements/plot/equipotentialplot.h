@@ -31,6 +31,9 @@ struct EquipotentialPlotStyle {
     /// heading's top and the map's (0 keeps two half heights per line).
     std::vector<std::string> heading;
     double headingRaise = 0.0;
+    /// A line in red below the map when not empty: a map of an older solution says it is out of
+    /// date.
+    std::string note;
 };
 
 /// Where the map lies on the device: the unrotated grid rectangle in pixels (left, right, top,
@@ -55,6 +58,8 @@ struct EquipotentialPlotTexts {
 
 /// The orange of the extra contour and of the maximum's mark.
 inline constexpr platform::Color kEquipotentialMarkColor = platform::Rgb(255, 150, 0);
+/// The red of the note below a map.
+inline constexpr platform::Color kEquipotentialNoteColor = platform::Rgb(192, 0, 0);
 /// The background of opaque headings and legends.
 inline constexpr platform::Color kEquipotentialTextBackground = platform::Rgb(255, 235, 225);
 

@@ -23,7 +23,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QToolBar>
@@ -42,37 +41,16 @@
 #include "forms/cxpinax.h"
 #include "forms/ui/formdriver.h"
 #include "ground/m139data.h"
-#include "platform/testing/recordingdc.h"
 #include "solver/m139slvr.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorgestures.h"
 #include "view3d/ui/view3dwidget.h"
 
 namespace {
 
-void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(&view, &event);
-}
-
-/// A click of the left button at a plan point of the editor, or a press there, a drag and a
-/// release at a second point.
-void ClickAt(EditorViewWidget& editor, double x, double y, std::optional<Point3D> to = std::nullopt) {
-    const auto screen = [&](double u, double v) {
-        platform::IntPoint p{};
-        editor.View().Screen().ProjectXYZToPoint(u, v, 0.0, p);
-        return QPoint(p.x, p.y);
-    };
-    const QPoint from = screen(x, y);
-    Mouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    if (to) {
-        const QPoint end = screen(to->x, to->y);
-        for (int k = 1; k <= 5; ++k)
-            Mouse(editor, QEvent::MouseMove, from + (end - from) * k / 5, Qt::LeftButton);
-        Mouse(editor, QEvent::MouseButtonRelease, end, Qt::NoButton);
-    } else {
-        Mouse(editor, QEvent::MouseButtonRelease, from, Qt::NoButton);
-    }
-}
+using winkyr_test::ClickAt;
+using winkyr_test::DrawnTexts;
+using winkyr_test::Mouse;
 
 std::string FileOf(forms::ui::FormDialog& form) {
     return std::filesystem::path(form.Form().m_formFilePath).filename().string();
@@ -115,17 +93,6 @@ void RightClickAt(EditorViewWidget& editor, double x, double y) {
                           type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&editor, &event);
     }
-}
-
-/// The texts a frame writes when it draws into the view's projection.
-std::vector<std::string> DrawnTexts(Electrode& frame, const ViewTransform& view) {
-    platform::testing::RecordingDc dc;
-    frame.Draw2D(dc, view);
-    std::vector<std::string> texts;
-    for (const auto& call : dc.Calls())
-        if (call.name == "TextOut")
-            texts.push_back(call.text);
-    return texts;
 }
 
 /// Samples of a rectangle of a picture that differ from its most common colour.

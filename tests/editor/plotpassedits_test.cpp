@@ -1,11 +1,13 @@
 // A plot-update pass maps from the solution it was started on while the user-interface thread
 // edits the model, undoes the edit and solves the system again: the map it publishes is the one
-// of the solution it started on, and the completion says that the model has changed since.
+// of the solution it started on, the completion says that the model has changed since, and the
+// frame shows that map as out of date.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/appglobals.h"
 #include "elements/grd_ge02.h"
 #include "elements/grd_ge14.h"
 #include "elements/plotgridslot.h"
@@ -29,16 +31,18 @@ protected:
         model.bElementsRead = model.bSoilRead = 1;  // as after reading a case
     }
 
-    /// Segments and solves the live model on this thread, the groups tied at 1000 V.
+    /// Segments and solves the live model on this thread, the groups tied at 1000 V; the model
+    /// holds the solution afterwards.
     std::shared_ptr<const GroundSolution> Solve() {
         GroundSolveRequest request;
         request.gpr = 1000.0;
         request.modelRevision = model.Revision();
         std::string failure;
-        auto solution = SolveGroundSystem(solver, request, failure);
+        auto solution = SolveGroundSystem(model, request, g_bStopRequested, failure);
         EXPECT_TRUE(solution) << failure;
         for (const auto& message : user->Messages())
             ADD_FAILURE() << message.text;
+        model.SetSolution(solution);
         return solution;
     }
 
@@ -63,7 +67,7 @@ TEST_F(PlotPassEditsTest, APassMapsItsSolutionWhileTheModelIsEditedUndoneAndSolv
     int rounds = 0;
     do {
         // Move the wire by a metre, as one step, then take the step back; each change drops the
-        // solver's segments, and the solve makes new ones while the worker reads its own.
+        // model's solution, and the solve makes a new one while the worker reads its own.
         GroundCommit commit(model);
         commit.Modify(*wire);
         wire->vParameters[GRD_GE02::Param::kY1] += 1.0;
@@ -88,6 +92,8 @@ TEST_F(PlotPassEditsTest, APassMapsItsSolutionWhileTheModelIsEditedUndoneAndSolv
     ASSERT_EQ(shown->phasor.size(), again->phasor.size());
     EXPECT_EQ(shown->phasor, again->phasor) << "the map of the solution the pass started on";
     EXPECT_TRUE(before->IsStale(model.Revision()));
+    EXPECT_FALSE(frame->IsCurrentMap(*shown)) << "the model holds the solution solved last";
+    EXPECT_EQ(frame->CurrentVoltageGrid(), nullptr);
     ASSERT_FALSE(user->StatusTexts().empty());
     EXPECT_EQ(user->StatusTexts().back().text, GroundSolution::StaleText());
 }

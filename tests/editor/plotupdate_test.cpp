@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(PlotUpdateTest, TheWorkerMapsTheVisibleFramesWhileTheViewPaints) {
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     GRD_GE14& earth = Frame(10.0, 48);
     GRD_GE14& stepOnly = Frame(5.0, 16);
     stepOnly.iQuantityFilter = kStepVoltage;
@@ -72,7 +72,7 @@ TEST_F(PlotUpdateTest, TheWorkerMapsTheVisibleFramesWhileTheViewPaints) {
 }
 
 TEST_F(PlotUpdateTest, TheMapsShownShareOneRangeAndTheViewsHearOfThePage) {
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     GRD_GE14& nearRod = Frame(5.0, 16);
     GRD_GE14& away = Frame(5.0, 16);
     away.SetCorners(Point3D(20, 20, 0), Point3D(30, 30, 0));
@@ -95,7 +95,7 @@ TEST_F(PlotUpdateTest, TheMapsShownShareOneRangeAndTheViewsHearOfThePage) {
 }
 
 TEST_F(PlotUpdateTest, StopInTheMiddleOfAMapLeavesNoMap) {
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     GRD_GE14& frame = Frame(40.0, 512);
     frame.iStepMethod = 2;  // a slow map: the search step at 512 x 512 points
     ASSERT_TRUE(view.SetCurrentPage(2));
@@ -218,7 +218,7 @@ double RectangleShare(const Point3D& from, const Point3D& to, double a, double h
 }
 
 TEST_F(PlotUpdateTest, TheWorkerComputesTheEarthCurrentFramesAndReportsTheTotalCurrent) {
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     const double a = 10.0, h = 10.0, d = 2.0;
     const auto frame = [&](int density) {
         auto element = CreateElement(GRD_VFrame::kType, &model);
@@ -261,7 +261,7 @@ TEST_F(PlotUpdateTest, TheWorkerComputesTheEarthCurrentFramesAndReportsTheTotalC
 }
 
 TEST_F(PlotUpdateTest, StopInTheMiddleOfAnEarthCurrentLeavesTheFrameNotComputed) {
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     auto element = CreateElement(GRD_VFrame::kType, &model);
     auto& frame = static_cast<GRD_VFrame&>(*model.AppendElement(std::move(element)));
     frame.ptCorner1 = Point3D(-40, -40, -4);
@@ -269,7 +269,7 @@ TEST_F(PlotUpdateTest, StopInTheMiddleOfAnEarthCurrentLeavesTheFrameNotComputed)
     frame.iHorizontal = 1;
     frame.nCells = 4;
     frame.GeometryToParameters();
-    ASSERT_EQ(frame.UpdateCurrentGrid(rod.system.solver), 1);
+    ASSERT_EQ(frame.UpdateCurrentGrid(), 1);
     frame.nCells = 4000;  // 16 million cells: a pass that will not end by itself
     ASSERT_TRUE(view.SetCurrentPage(2));
     view.UpdatePlotFrames();
@@ -294,7 +294,7 @@ TEST_F(PlotUpdateTest, PagesAndQuantitiesAreCheckedWhenSet) {
     EXPECT_EQ(view.State().iCurrentPage, 1);
     EXPECT_EQ(view.State().iPlotQuantity, 0);
     // Without a frame on the page the pass says so in the status bar and starts nothing.
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     view.UpdatePlotFrames();
     EXPECT_FALSE(view.PlotUpdateRunning());
     EXPECT_TRUE(user->Messages().empty());

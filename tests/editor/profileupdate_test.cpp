@@ -61,7 +61,7 @@ TEST_F(ProfileUpdateTest, ProfileLinesAreInsertedOnTheProfilePageOnly) {
 }
 
 TEST_F(ProfileUpdateTest, TheWorkerComputesEachLinesModeWhileTheViewPaints) {
-    host.solver = &rod.system.solver;
+    model.SetSolution(rod.Solution());
     GRD_Path& earth = Line(Point3D(0.5, 0, 0), Point3D(20.5, 0, 0), kProfileEarthVoltage);
     GRD_Path& touch = Line(Point3D(0, 0.5, 0), Point3D(0, 20.5, 0), kProfileTouchVoltage);
     GRD_Path& beside = Line(Point3D(0.3, 0, 0), Point3D(0.3, 0, -3), kProfileConductorVoltage);
@@ -87,7 +87,7 @@ TEST_F(ProfileUpdateTest, TheWorkerComputesEachLinesModeWhileTheViewPaints) {
     // The rod is round: along x and along y the profiles agree, the touch voltage being what the
     // earth voltage lacks of the rod's 1000 V.
     for (int i = 0; i < kProfilePoints; i += 16) {
-        const double v = std::abs(rod.system.solver.EarthVoltageValue(Point3D(0.5 + 20.0 * i / 127, 0, 0)));
+        const double v = std::abs(model.Solution()->EarthVoltage(Point3D(0.5 + 20.0 * i / 127, 0, 0)));
         EXPECT_NEAR(e->vProfileValues[i], v, 1e-9 * v);
         EXPECT_NEAR(t->vProfileValues[i], 1000.0 - v, 1e-6 * v);
     }

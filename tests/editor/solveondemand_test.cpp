@@ -1,7 +1,8 @@
 // Update Plots on a system nobody solved: the editor segments and solves it on a worker, on a
-// snapshot of the model, while the view paints the live elements; the fault current then flows with
-// every group tied, and the maps follow. A Stop, an edit meanwhile and a failed check leave no
-// solution, and the solver always comes back to the live model.
+// snapshot of the model and a solver of the solve's own, while the view paints the live elements;
+// the fault current then flows with every group tied, the case holds the solution, and the maps
+// follow. Another fault current scales the solution without a solve. A Stop, an edit meanwhile and a
+// failed check leave no solution, and the case's solver is never touched.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
+#include "solver/groundsolution.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/solver/thinwirebem.h"
 
@@ -62,14 +64,14 @@ protected:
 };
 
 TEST_F(SolveOnDemandTest, UpdatePlotsSolvesOnAWorkerThenMapsWithTheFaultCurrent) {
-    Electrode* wire = Conductor(-10, 0, 10, 0);
+    Conductor(-10, 0, 10, 0);
     GRD_GE14& frame = Frame(15.0, 24);
     // A profile line of the profile page is no electrode: the solution asks no group of it.
     model.AppendElement(CreateElement(GRD_Path::kType, &model))
         ->SetCorners(Point3D(-20, 1, 0), Point3D(20, 1, 0));
     ASSERT_TRUE(view.SetCurrentPage(2));
     ASSERT_TRUE(view.SetPlotQuantity(kTouchVoltage));
-    ASSERT_EQ(solver.bSolved, 0);
+    ASSERT_EQ(model.Solution(), nullptr);
     view.UpdatePlotFrames();
     ASSERT_TRUE(view.PlotUpdateRunning()) << "the solution runs on a worker";
     EXPECT_EQ(g_bBusy.load(), 1);
@@ -77,41 +79,58 @@ TEST_F(SolveOnDemandTest, UpdatePlotsSolvesOnAWorkerThenMapsWithTheFaultCurrent)
     EXPECT_EQ(g_bBusy.load(), 0);
     for (const auto& message : user->Messages())
         ADD_FAILURE() << message.text;
-    ASSERT_EQ(solver.bSolved, 1);
-    EXPECT_EQ(solver.pModel, &model) << "the solver reads the live model again";
-    ASSERT_GT(solver.nSegments, 0);
-    EXPECT_EQ(solver.vCondSegs[0].pOwner, wire) << "its segments name the live element";
+    const auto solution = model.Solution();
+    ASSERT_TRUE(solution) << "the case holds the solution";
+    EXPECT_EQ(solver.bSegmented, 0) << "the case's solver is neither read nor written";
+    EXPECT_EQ(solver.pModel, &model);
+    ASSERT_GT(solution->segments.Count(), 0);
+    EXPECT_EQ(solution->segments[0].pOwner, nullptr) << "its segments belong to no element";
 
     // The resistance of a 20 m wire 0.5 m deep, from an independent boundary-element computation.
     solvertest::ThinWireBem reference(kRho, kRho, 0.0, 0.05);
     // The conductor's radius is the library's, as the segmentation found it.
-    reference.AddWire(Point3D(-10, 0, -0.5), Point3D(10, 0, -0.5), solver.vCondSegs[0].dRadius);
+    reference.AddWire(Point3D(-10, 0, -0.5), Point3D(10, 0, -0.5), solution->segments[0].dRadius);
     double current = 0.0;
     for (double c : reference.Currents(1.0))
         current += c;
     const double resistance = 1.0 / current;
-    EXPECT_NEAR(solver.TiedSystemResistance(), resistance, 0.02 * resistance);
-    const double gpr = solver.TiedSystemResistance() * 100.0;
-    EXPECT_NEAR(std::abs(solver.cvec_GrpVoltage[0]), gpr, 1e-9 * gpr) << "100 A into the tied system";
+    EXPECT_NEAR(solution->resistance, resistance, 0.02 * resistance);
+    const double gpr = solution->resistance * 100.0;
+    EXPECT_NEAR(solution->gpr, gpr, 1e-9 * gpr);
+    EXPECT_NEAR(std::abs(solution->groupVoltages[0]), gpr, 1e-9 * gpr) << "100 A into the tied system";
 
     const auto grid = frame.VoltageGridShown();
     ASSERT_TRUE(grid) << "the touch map follows the solution";
+    EXPECT_EQ(frame.CurrentVoltageGrid(), grid);
     EXPECT_EQ(grid->quantity, kTouchVoltage);
     EXPECT_GT(grid->vmax, 0.3 * gpr);
     EXPECT_LT(grid->vmax, gpr);
     const std::string status = LastStatus();
     EXPECT_EQ(status.rfind("Voltage Profile Completed (", 0), 0u) << status;
-    EXPECT_NE(status.find("Ground Resistance = " + FormatValueWithUnit(solver.TiedSystemResistance(), "Ohm") +
+    EXPECT_NE(status.find("Ground Resistance = " + FormatValueWithUnit(solution->resistance, "Ohm") +
                           ", GPR = " + FormatValueWithUnit(gpr, "V")),
               std::string::npos)
         << status;
 
-    // A new fault current flows into the solved system at once; the old maps go.
+    // A new fault current scales the solution at once, with no solve; the old map shows as out of
+    // date until Update Plots maps the scaled solution.
     host.enteredCurrent = 200.0;
     view.OnFaultCurrent();
-    EXPECT_FALSE(frame.VoltageGridShown());
-    EXPECT_NEAR(std::abs(solver.cvec_GrpVoltage[0]), 2 * gpr, 1e-9 * gpr);
-    EXPECT_EQ(solver.bSolved, 1) << "no new solution is needed";
+    EXPECT_FALSE(view.PlotUpdateRunning()) << "no new solution is needed";
+    const auto scaled = model.Solution();
+    ASSERT_TRUE(scaled);
+    EXPECT_NE(scaled, solution);
+    EXPECT_EQ(scaled->resistance, solution->resistance);
+    EXPECT_NEAR(std::abs(scaled->groupVoltages[0]), 2 * gpr, 1e-9 * gpr);
+    EXPECT_EQ(frame.VoltageGridShown(), grid);
+    EXPECT_EQ(frame.CurrentVoltageGrid(), nullptr);
+    view.UpdatePlotFrames();
+    PaintWhileRunning();
+    const auto again = frame.CurrentVoltageGrid();
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->vmax, 2 * grid->vmax, 1e-9 * grid->vmax)
+        << "the touch voltage scales with the current";
+    EXPECT_EQ(model.Solution(), scaled);
 }
 
 TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
@@ -132,7 +151,7 @@ TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
     view.StopPlotUpdate();
     EXPECT_FALSE(view.PlotUpdateRunning());
     ui->RunQueued();
-    EXPECT_EQ(solver.bSolved, 0);
+    EXPECT_EQ(model.Solution(), nullptr);
     EXPECT_EQ(solver.pModel, &model);
     EXPECT_FALSE(frame.VoltageGridShown());
     EXPECT_EQ(g_bBusy.load(), 0);
@@ -147,7 +166,7 @@ TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
     const std::size_t messages = user->Messages().size();
     view.UpdatePlotFrames();
     PaintWhileRunning();
-    EXPECT_EQ(solver.bSolved, 0);
+    EXPECT_EQ(model.Solution(), nullptr);
     EXPECT_EQ(user->Messages().size(), messages + 1) << "the solver's own warning, and nothing more";
     EXPECT_EQ(stub->GetHighlight(), 2);
     EXPECT_FALSE(view.PlotUpdateRunning());

@@ -103,6 +103,7 @@ TEST_F(EditorWindowTest, PaintsTheGroundAndTheConductors) {
 TEST_F(EditorWindowTest, PaintsTheEarthVoltageMapOfAPolygonalFrame) {
     const solvertest::SolvedRod rod(40, 40);
     const auto s = rod.Solution();
+    model.SetSolution(s);
 
     auto* frame = static_cast<GRD_GE24*>(model.AppendElement(CreateElement(GRD_GE24::kType, &model)));
     frame->vVertices = {{10, 10, 0}, {80, 10, 0}, {80, 60, 0}, {50, 80, 0}, {10, 70, 0}};

@@ -11,6 +11,7 @@
 #include "common/textfile.h"
 #include "elements/grd_vframe.h"
 #include "elements/plotgridslot.h"
+#include "elements/solutionresult.h"
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 #include "tests/elements/conductorfixture.h"
@@ -147,6 +148,10 @@ TEST_F(EarthCurrentFrameTest, PicksTheHandlesInTheirOrderThenTheEdges) {
 
 class SolvedFrameTest : public EarthCurrentFrameTest {
 protected:
+    void SetUp() override {
+        EarthCurrentFrameTest::SetUp();
+        m_host.solution = rod.Solution();
+    }
     solvertest::SolvedRod rod;
 };
 
@@ -154,7 +159,7 @@ TEST_F(SolvedFrameTest, AMoveOrAFailureLeavesNothingComputedAndTheReasonIsKept) 
     // Beside the rod, down to 5 m.
     auto frame = Frame({-5, 2, 0}, {5, 2, -5}, false);
     frame->nCells = 20;
-    ASSERT_EQ(frame->UpdateCurrentGrid(rod.system.solver), 1);
+    ASSERT_EQ(frame->UpdateCurrentGrid(), 1);
     ASSERT_TRUE(frame->CurrentShown() && frame->CurrentShown()->current);
     EXPECT_TRUE(std::regex_match(frame->CurrentLabel(), std::regex(R"([0-9.]+ A -?[0-9]+\.[0-9] D)")))
         << frame->CurrentLabel();
@@ -169,12 +174,12 @@ TEST_F(SolvedFrameTest, AMoveOrAFailureLeavesNothingComputedAndTheReasonIsKept) 
     EXPECT_NEAR(frame->ptCorner1.x, -4.9996, 1e-12) << "no drag while the plots are being updated";
     frame->DragTo(edit, m_view, 0.01, 2, 0, 0);
     EXPECT_EQ(frame->CurrentShown(), nullptr);
-    ASSERT_EQ(frame->UpdateCurrentGrid(rod.system.solver), 1);
+    ASSERT_EQ(frame->UpdateCurrentGrid(), 1);
     frame->Transform(0, 0, 0, 2);
     EXPECT_EQ(frame->CurrentShown(), nullptr) << "a mirrored frame does not keep the old current";
 
     frame->nCells = -1;
-    EXPECT_EQ(frame->UpdateCurrentGrid(rod.system.solver), 0);
+    EXPECT_EQ(frame->UpdateCurrentGrid(), 0);
     ASSERT_NE(frame->CurrentShown(), nullptr);
     EXPECT_FALSE(frame->CurrentShown()->current);
     EXPECT_EQ(frame->CurrentLabel(), "Not computed") << "not a current of 0 A";
@@ -185,9 +190,9 @@ TEST_F(SolvedFrameTest, AMoveOrAFailureLeavesNothingComputedAndTheReasonIsKept) 
     ASSERT_FALSE(m_user->StatusTexts().empty());
     EXPECT_EQ(m_user->StatusTexts().back().text, "Earth Current Not Computed: The frame has no cells");
 
-    rod.system.solver.bSolved = 0;
+    m_host.solution = nullptr;
     frame->nCells = 4;
-    EXPECT_EQ(frame->UpdateCurrentGrid(rod.system.solver), 0);
+    EXPECT_EQ(frame->UpdateCurrentGrid(), 0);
     EXPECT_EQ(frame->CurrentShown()->failure, "The grounding system has not been solved");
 }
 
@@ -224,7 +229,7 @@ TEST_F(SolvedFrameTest, TheLabelShowsTheCurrentOrThatNoneWasComputed) {
         << "painting computes nothing";
     EXPECT_EQ(frame->CurrentShown(), nullptr);
 
-    ASSERT_EQ(frame->UpdateCurrentGrid(rod.system.solver), 1);
+    ASSERT_EQ(frame->UpdateCurrentGrid(), 1);
     platform::testing::RecordingDc after;
     frame->Draw2D(after, View(1));
     const std::vector<std::string> calls = after.Forms();
@@ -237,6 +242,18 @@ TEST_F(SolvedFrameTest, TheLabelShowsTheCurrentOrThatNoneWasComputed) {
     EXPECT_EQ(frame->CurrentShown()->samples.size(), 8u);
     EXPECT_EQ(after.Forms("LineTo").size(), before.Forms("LineTo").size() + 8);
     EXPECT_EQ(after.Forms("Rectangle").size(), before.Forms("Rectangle").size() + 8);
+    EXPECT_EQ(frame->CurrentLabel().find(kOutOfDateNote), std::string::npos);
+
+    // The model solved again (or at another fault current): the current of the old solution says
+    // that it is out of date, in the label and under the cursor.
+    const std::string label = frame->CurrentLabel();
+    m_host.solution = rod.Solution();
+    EXPECT_EQ(frame->CurrentLabel(), label + " - " + kOutOfDateNote);
+    platform::testing::RecordingDc stale;
+    frame->Draw2D(stale, View(1));
+    EXPECT_NE(stale.Forms("TextOut").front().find(kOutOfDateNote), std::string::npos);
+    ASSERT_EQ(frame->UpdateCurrentGrid(), 1);
+    EXPECT_EQ(frame->CurrentLabel(), label) << "computed again from the model's solution";
 }
 
 TEST_F(EarthCurrentFrameTest, CornersWithinAboutThreeCentimetresAskForRemoval) {

@@ -22,6 +22,7 @@
 #include "render/scene3d.h"
 #include "tests/elements/elementfixture.h"
 #include "tests/render/glscene.h"
+#include "tests/solver/standinsolution.h"
 
 namespace elementtest {
 namespace {
@@ -61,8 +62,12 @@ VoltageGrid Map(int quantity, int nx, int ny, const std::function<Phasor(double,
     return grid;
 }
 
+/// Publishes `grid` as a map of the solution the frame's test host holds: a current map.
 void Publish(PlotFrame& frame, VoltageGrid grid) {
-    frame.GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(grid)));
+    auto& host = static_cast<TestHost&>(*dynamic_cast<Electrode&>(frame).pDocument);
+    if (!host.solution)
+        host.solution = solvertest::StandInSolution();
+    frame.GridSlot()->Publish(solvertest::OfSolution(std::move(grid), *host.solution));
 }
 
 /// A world point of a feedback vertex of the top view.

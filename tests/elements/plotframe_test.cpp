@@ -1,14 +1,19 @@
 // The rectangular plot frame: stored values and their ranges, where it shows, turning and edge
-// drags, and its voltage map over a solved rod (sizing, readout at turned corners, drawing).
+// drags, and its voltage map over a solved rod (sizing, readout at turned corners, drawing); both
+// frame classes mark a map of an older solution out of date.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "common/numberformat.h"
 #include "elements/grd_ge14.h"
 #include "elements/grd_ge24.h"
+#include "elements/solutionresult.h"
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 #include "tests/elements/elementfixture.h"
@@ -165,13 +170,14 @@ TEST_F(PlotFrameTest, AnEdgeDragOfATurnedFrameKeepsTheOppositeEdge) {
 
 TEST_F(PlotFrameTest, MapOfARodReadsTheSolverAtTheTurnedCorners) {
     SolvedRod rod;
+    m_host.solution = rod.Solution();
     const M139Slvr& solver = rod.system.solver;
     m_frame->SetCorners(Point3D(-5, -2.5, 0), Point3D(5, 2.5, 0));
     m_frame->vParameters[GRD_GE14::Param::kAngle] = 40.0;
     m_frame->ParametersToGeometry();
     m_frame->vParameters[GRD_GE14::Param::kResolution] = 64;
     m_frame->ParametersToGeometry();
-    EXPECT_EQ(m_frame->UpdateVoltageGrid(&solver, kEarthVoltage, nullptr, nullptr), 1);
+    EXPECT_EQ(m_frame->UpdateVoltageGrid(kEarthVoltage, nullptr, nullptr), 1);
     const auto grid = m_frame->VoltageGridShown();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->nx, 64);
@@ -194,8 +200,8 @@ TEST_F(PlotFrameTest, MapOfARodReadsTheSolverAtTheTurnedCorners) {
     // A frame that does not take the quantity computes nothing; a present map is kept.
     GRD_GE14 touchOnly(&m_host);
     touchOnly.iQuantityFilter = kTouchVoltage;
-    EXPECT_EQ(touchOnly.UpdateVoltageGrid(&solver, kEarthVoltage, nullptr, nullptr), 0);
-    EXPECT_EQ(m_frame->UpdateVoltageGrid(&solver, kStepVoltage, nullptr, nullptr), 1);
+    EXPECT_EQ(touchOnly.UpdateVoltageGrid(kEarthVoltage, nullptr, nullptr), 0);
+    EXPECT_EQ(m_frame->UpdateVoltageGrid(kStepVoltage, nullptr, nullptr), 1);
     EXPECT_EQ(m_frame->VoltageGridShown(), grid);
     m_frame->InvalidateVoltageGrid(kStepVoltage);
     EXPECT_FALSE(m_frame->VoltageGridShown());
@@ -203,8 +209,9 @@ TEST_F(PlotFrameTest, MapOfARodReadsTheSolverAtTheTurnedCorners) {
 
 TEST_F(PlotFrameTest, AWholeDragKeepsAFrameWithAMapAndAnEdgeDragFreesIt) {
     SolvedRod rod;
+    m_host.solution = rod.Solution();
     m_frame->SetCorners(Point3D(-5, -5, 0), Point3D(5, 5, 0));
-    ASSERT_EQ(m_frame->UpdateVoltageGrid(&rod.system.solver, kEarthVoltage, nullptr, nullptr), 1);
+    ASSERT_EQ(m_frame->UpdateVoltageGrid(kEarthVoltage, nullptr, nullptr), 1);
     ElementEditState edit;
     edit.iDragMode = 0;
     m_frame->BeginDrag(edit, 5, 0, 0);
@@ -221,12 +228,13 @@ TEST_F(PlotFrameTest, AWholeDragKeepsAFrameWithAMapAndAnEdgeDragFreesIt) {
 
 TEST_F(PlotFrameTest, DrawsContoursHeadingAndLegendOnlyWithAMap) {
     SolvedRod rod;
+    m_host.solution = rod.Solution();
     m_frame->SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));
     const ViewTransform view = View(20.0);
     platform::testing::RecordingDc empty;
     m_frame->Draw2D(empty, view);
     EXPECT_TRUE(empty.Forms("TextOut").empty());
-    ASSERT_EQ(m_frame->UpdateVoltageGrid(&rod.system.solver, kEarthVoltage, nullptr, nullptr), 1);
+    ASSERT_EQ(m_frame->UpdateVoltageGrid(kEarthVoltage, nullptr, nullptr), 1);
     platform::testing::RecordingDc dc;
     m_frame->Draw2D(dc, view);
     std::vector<std::string> texts;
@@ -260,7 +268,8 @@ TEST_F(PlotFrameTest, ATouchReferenceTheSolutionLacksIsSaidAndMapsNothing) {
     // A touch map against a group that does not exist would be the earth potential under a
     // touch-voltage title.
     SolvedRod rod;
-    const auto solution = rod.Solution();
+    m_host.solution = rod.Solution();
+    const auto solution = m_host.solution;
     ASSERT_EQ(solution->groups, 1);
     GRD_GE24 polygon(&m_host);
     polygon.vVertices = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}};
@@ -289,6 +298,67 @@ TEST_F(PlotFrameTest, ATouchReferenceTheSolutionLacksIsSaidAndMapsNothing) {
         const auto request = c.frame.GridRequest(*solution, kTouchVoltage, &failure);
         ASSERT_TRUE(request);
         EXPECT_EQ(request->touchReference, rod.system.solver.cvec_GrpVoltage[0]);
+    }
+}
+
+TEST_F(PlotFrameTest, AMapOfAnOlderSolutionIsMarkedOutOfDateUntilItIsMadeAgain) {
+    // A map stayed under the heading of a model that had changed since (a new soil, a moved mat,
+    // another fault current) and read as the model's own. Each frame class says that its map is
+    // out of date, and asks for a new one, as soon as the model holds another solution.
+    SolvedRod rod;
+    GRD_GE24 polygon(&m_host);
+    polygon.vVertices = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+    polygon.GeometryToParameters();
+    m_frame->SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));
+    const ViewTransform view = View(20.0);
+    const auto drawnTexts = [&view](PlotMapFrame& frame) {
+        platform::testing::RecordingDc dc;
+        frame.Draw2D(dc, view);
+        std::vector<std::string> texts;
+        for (const auto& call : dc.Calls())
+            if (call.name == "TextOut")
+                texts.push_back(call.text);
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        PlotMapFrame& frame;
+    };
+    const Case cases[] = {{"rectangular", *m_frame}, {"polygonal", polygon}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.solution = rod.Solution();
+        std::string failure;
+        auto request = c.frame.GridRequest(*m_host.solution, kEarthVoltage, &failure);
+        ASSERT_TRUE(request) << failure;
+        auto grid = ComputeVoltageGrid(*m_host.solution, *request, nullptr, &failure);
+        ASSERT_TRUE(grid) << failure;
+        c.frame.GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(*grid)));
+        const std::vector<std::string> current = drawnTexts(c.frame);
+        ASSERT_GE(current.size(), 2u);
+        EXPECT_EQ(std::ranges::count(current, std::string(kOutOfDateNote)), 0);
+        EXPECT_TRUE(c.frame.CurrentVoltageGrid());
+        EXPECT_FALSE(c.frame.GridRequest(*m_host.solution, kEarthVoltage, nullptr)) << "its map is current";
+
+        // The model solved again: the same map, marked, and a request for a new one.
+        m_host.solution = rod.Solution();
+        std::vector<std::string> stale = drawnTexts(c.frame);
+        ASSERT_EQ(stale.size(), current.size() + 1);
+        EXPECT_EQ(stale.back(), kOutOfDateNote);
+        stale.pop_back();
+        EXPECT_EQ(stale, current) << "the heading and the legend as they were";
+        EXPECT_EQ(c.frame.CurrentVoltageGrid(), nullptr);
+        EXPECT_TRUE(c.frame.VoltageGridShown());
+        EXPECT_EQ(c.frame.ShowPlotValueAt({500, 500}, view), 1);
+        ASSERT_FALSE(m_user->StatusTexts().empty());
+        EXPECT_NE(m_user->StatusTexts().back().text.find(kOutOfDateNote), std::string::npos)
+            << m_user->StatusTexts().back().text;
+        EXPECT_TRUE(c.frame.GridRequest(*m_host.solution, kEarthVoltage, nullptr))
+            << "Update Plots makes it again";
+
+        // A model that holds no solution (an edit dropped it) has no current map either.
+        m_host.solution = nullptr;
+        EXPECT_EQ(drawnTexts(c.frame).back(), kOutOfDateNote);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "render/viewtransform.h"
 #include "tests/elements/editordrag.h"
 #include "tests/elements/elementfixture.h"
+#include "tests/solver/standinsolution.h"
 
 namespace elementtest {
 namespace {
@@ -26,7 +27,8 @@ protected:
         m_host.elements.push_back(std::make_unique<GRD_GE14>(&m_host));
         m_frame = static_cast<GRD_GE14*>(m_host.elements.back().get());
         m_frame->SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));
-        m_frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(RampGrid()));
+        m_host.solution = solvertest::StandInSolution();
+        m_frame->GridSlot()->Publish(solvertest::OfSolution(RampGrid(), *m_host.solution));
         m_host.elements.push_back(std::make_unique<GRD_GE35>(&m_host));
         m_scale = static_cast<GRD_GE35*>(m_host.elements.back().get());
         m_scale->SetCorners(Point3D(-9, 0, 0), Point3D(9, 0, 0));
@@ -98,7 +100,7 @@ TEST_F(PlotScaleTest, NoLabelsUnlessOneMapCoversBothEnds) {
     other->SetCorners(Point3D(20, -10, 0), Point3D(40, 10, 0));
     VoltageGrid shifted = RampGrid();
     shifted.xmin = 20;
-    other->GridSlot()->Publish(std::make_shared<const VoltageGrid>(shifted));
+    other->GridSlot()->Publish(solvertest::OfSolution(shifted, *m_host.solution));
     m_host.elements.push_back(std::move(other));
     for (const Case& c : cases) {
         m_scale->SetCorners(c.a, c.b);
@@ -114,7 +116,7 @@ TEST_F(PlotScaleTest, LabelsAreKeptUntilADragOrANewMap) {
     ASSERT_EQ(m_scale->ComputeLegend(), 1);
     m_frame->FreeVoltageGrid();
     EXPECT_EQ(m_scale->ComputeLegend(), 1) << "kept without looking at the frame";
-    m_frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(RampGrid()));
+    m_frame->GridSlot()->Publish(solvertest::OfSolution(RampGrid(), *m_host.solution));
     m_frame->InvalidateEquiScales();  // what a frame does after computing its map
     EXPECT_EQ(m_scale->iLegendValid, 0);
     ASSERT_EQ(m_scale->ComputeLegend(), 1);

@@ -204,12 +204,13 @@ TEST_F(PolygonFrameTest, JoiningAnotherFrameAddsItsVerticesAndTwoMore) {
 
 TEST_F(PolygonFrameTest, TheMapIsKeptInsideThePolygonAndMatchesTheRectangularFrame) {
     SolvedRod rod;
+    m_host.solution = rod.Solution();
     const M139Slvr& solver = rod.system.solver;
     // A triangle over the box -10..10: the upper left half is outside.
     Outline({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}});
     m_frame->iResolution = 40;
     std::string failure;
-    const auto solution = rod.Solution();
+    const auto solution = m_host.solution;
     auto request = m_frame->GridRequest(*solution, kEarthVoltage, &failure);
     ASSERT_TRUE(request) << failure;
     auto grid = ComputeVoltageGrid(*solution, *request, nullptr, &failure);
@@ -221,7 +222,7 @@ TEST_F(PolygonFrameTest, TheMapIsKeptInsideThePolygonAndMatchesTheRectangularFra
     GRD_GE14 box(&m_host);
     box.SetCorners(Point3D(-10, -10, 0), Point3D(10, 10, 0));
     box.iResolution = 40;
-    ASSERT_EQ(box.UpdateVoltageGrid(&solver, kEarthVoltage, nullptr, nullptr), 1);
+    ASSERT_EQ(box.UpdateVoltageGrid(kEarthVoltage, nullptr, nullptr), 1);
     for (const Point3D& p : {Point3D(5, -5, 0), Point3D(2.3, 1.1, 0), Point3D(9, -9, 0)})
         EXPECT_NEAR(m_frame->GetValueAt(p.x, p.y), box.GetValueAt(p.x, p.y), 1e-9) << p.x << ", " << p.y;
     EXPECT_TRUE(std::isinf(m_frame->GetValueAt(-6, 6))) << "outside the polygon";

@@ -16,6 +16,7 @@
 #include "elements/elementeditstate.h"
 #include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
+#include "elements/solutionresult.h"
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxeditbox.h"
@@ -26,6 +27,7 @@
 #include "solver/ccondseg.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/solver/solvedrod.h"
+#include "tests/solver/standinsolution.h"
 #include "tests/solver/thinwirebem.h"
 
 namespace {
@@ -218,7 +220,7 @@ TEST_F(ProfileLine, RecordsKeepTheReportModeAndOlderRecordsReadWithTheFirstMode)
 
 TEST_F(ProfileLine, ComputationsRefuseModesTheyDoNotTakeAndShortLines) {
     auto path = Line(Point3D(0, 0, 0), Point3D(10, 0, 0));
-    m_host.solver->bSegmented = m_host.solver->bSolved = 1;
+    m_host.solution = solvertest::StandInSolution();  // solved, with no group to refer to
     path->iReportMode = 0;
     EXPECT_EQ(path->UpdatePathVoltage(), 0);
     EXPECT_EQ(path->UpdatePathConductor(), 0);
@@ -241,17 +243,17 @@ TEST_F(ProfileLine, ComputationsRefuseModesTheyDoNotTakeAndShortLines) {
 }
 
 TEST_F(ProfileLine, ALineBesideAConductorIsNotAlignedAndSaysItsDrawnNumber) {
-    // A straight conductor of two segments 0.5 m deep from x = 0 to x = 10.
-    M139Slvr& solver = *m_host.solver;
+    // A solution of a straight conductor of two segments 0.5 m deep from x = 0 to x = 10.
+    auto solution = std::make_shared<GroundSolution>();
     for (int k = 0; k < 2; ++k) {
-        auto s = std::make_unique<CCondSeg>(nullptr, &solver);
+        auto s = std::make_unique<CCondSeg>(nullptr, nullptr);
         s->ptEnd1 = Point3D(5.0 * k, 0, -0.5);
         s->ptEnd2 = Point3D(5.0 * (k + 1), 0, -0.5);
         s->UpdateGeometry(0);
-        solver.vCondSegs.Append(std::move(s));
+        solution->segments.Append(std::move(s));
     }
-    solver.nSegments = 2;
-    solver.bSegmented = solver.bSolved = 1;
+    solution->revision = solvertest::StandInSolution()->revision;
+    m_host.solution = solution;
     auto first = Line(Point3D(0, 5, -0.5), Point3D(10, 5, -0.5));
     auto beside = Line(Point3D(0, 0.3, -0.5), Point3D(10, 0.3, -0.5));
     beside->iReportMode = kProfileConductorVoltage;
@@ -284,6 +286,7 @@ class RodProfiles : public ProfileLine {
 protected:
     void SetUp() override {
         ProfileLine::SetUp();
+        m_host.solution = rod.Solution();
         reference.AddWire(Point3D(0, 0, 0), Point3D(0, 0, -3.0), 0.008);
         currents = reference.Currents(1000.0);
     }
@@ -291,7 +294,7 @@ protected:
     std::optional<PathProfile> Profile(GRD_Path& path, int mode) {
         path.iReportMode = mode;
         std::string failure, warning;
-        const auto solution = rod.Solution();
+        const auto solution = m_host.solution;
         const auto request = path.ProfileRequest(*solution, &failure, &warning);
         EXPECT_TRUE(request) << failure;
         EXPECT_EQ(warning, "");
@@ -352,9 +355,13 @@ TEST_F(RodProfiles, TheCursorReadsTheNearestValueAlongTheLine) {
     double value = 0.0;
     ASSERT_TRUE(profile->ValueNearest(10.0, value));
     ASSERT_FALSE(m_user->StatusTexts().empty());
-    EXPECT_EQ(m_user->StatusTexts().back().text,
-              "Earth Voltage = " + FormatValueWithUnit(value, "V") + " at 32.81 feet");
+    const std::string reading = "Earth Voltage = " + FormatValueWithUnit(value, "V") + " at 32.81 feet";
+    EXPECT_EQ(m_user->StatusTexts().back().text, reading);
     EXPECT_EQ(path->ShowPlotValueAt({710, 509}, view), 0) << "9 pixels off the line";
+    // The model solved again: the profile of the old solution says that it is out of date.
+    m_host.solution = rod.Solution();
+    EXPECT_EQ(path->ShowPlotValueAt({710, 506}, view), 1);
+    EXPECT_EQ(m_user->StatusTexts().back().text, reading + "   " + kOutOfDateNote);
 }
 
 TEST_F(RodProfiles, TheFormStoresTheModeAndReferenceAndPlotsTheProfile) {

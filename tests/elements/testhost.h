@@ -1,7 +1,7 @@
 #pragma once
 
-// A ground model for element tests: a layer table, a current layer, an optional solver, an
-// element list, a list of snap points that stands for the model's snap searches, the crossing
+// A ground model for element tests: a layer table, a current layer, an optional solver and
+// solution, an element list, a list of snap points that stands for the model's snap searches, the crossing
 // searches over the element list, soil layers and scripted answers of the layer picker and the
 // single-element computations.
 
@@ -19,6 +19,7 @@
 #include "elements/groundlayer.h"
 #include "geometry/point3d.h"
 #include "geometry/segmentgeometry.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/soillayer.h"
 
@@ -30,6 +31,7 @@ public:
     static constexpr double kSnapTolerance = 0.3048;
 
     M139Slvr* GetSolver() override { return solver.get(); }
+    std::shared_ptr<const GroundSolution> Solution() const override { return solution; }
     /// The permissible voltage the plot headings show: `permissible` for every quantity.
     PermissibleVoltage GetPermissibleVoltage(int) const override { return permissible; }
     PermissibleVoltage permissible;
@@ -151,6 +153,8 @@ public:
     std::array<GroundLayer, kGroundLayerCount> layers{};
     int currentLayer = 0;
     std::unique_ptr<M139Slvr> solver;
+    /// The model's solution the plot elements compute from and hold their results against.
+    std::shared_ptr<const GroundSolution> solution;
     std::vector<std::unique_ptr<Electrode>> elements;
     std::vector<Point3D> snapPoints;
     int perpendicularSearches = 0;

@@ -1,5 +1,6 @@
-// A solution taken out of the solver: scaled to a fault current in one step, checked against the
-// closed form of a rod in uniform soil, and unchanged by what the solver does afterwards.
+// A solution made by the one solve: tied at a fault current in one step, checked against the closed
+// form of a rod in uniform soil, unchanged by later solves, and scaled to another fault current
+// without a solve.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <complex>
 #include <numbers>
 
+#include "common/appglobals.h"
 #include "solver/groundsolve.h"
 #include "tests/solver/solvedrod.h"
 
@@ -30,8 +32,11 @@ TEST(GroundSolution, FaultCurrentTiesTheGroupsAtTheRiseOfTheRodResistance) {
     request.faultCurrent = kFault;
     request.modelRevision = 7;
     std::string failure;
-    const auto solution = SolveGroundSystem(rod.system.solver, request, failure);
+    const auto solution = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
     ASSERT_NE(solution, nullptr) << failure;
+    EXPECT_EQ(rod.system.solver.bSegmented, 0) << "the solve has a solver of its own";
+    EXPECT_NEAR(solution->gpr, solution->resistance * kFault, 1e-9 * solution->gpr);
+    EXPECT_EQ(solution->faultCurrent, kFault);
     // The driven rod's resistance rho / (2 pi L) (ln(4 L / a) - 1), a the radius.
     const double closedForm =
         kRho / (2 * std::numbers::pi * kLength) * (std::log(8 * kLength / kDiameter) - 1);
@@ -53,31 +58,65 @@ TEST(GroundSolution, FaultCurrentTiesTheGroupsAtTheRiseOfTheRodResistance) {
     EXPECT_TRUE(solution->IsStale(8));
 }
 
-TEST(GroundSolution, StaysAsItWasWhileTheSolverSolvesAgainInAnotherSoil) {
+TEST(GroundSolution, StaysAsItWasWhileTheModelIsSolvedAgainInAnotherSoil) {
     RodSystem rod;
     GroundSolveRequest request;
     request.gpr = 1000.0;
     std::string failure;
-    const auto first = SolveGroundSystem(rod.system.solver, request, failure);
+    const auto first = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
     ASSERT_NE(first, nullptr) << failure;
     const Point3D at(4.0, 1.0, 0.0);
     const Complex before = first->EarthVoltage(at);
     EXPECT_NEAR(std::abs(first->groupVoltages[0]), 1000.0, 1e-9);
-    // The solver's segments and soil are rebuilt: the solution keeps its own.
+    // The segments and soil are made anew: the first solution keeps its own.
     rod.system.model.layers = {{2.0, 10.0, 10.0}, {0.0, 1000.0, 10.0}};
-    const auto second = SolveGroundSystem(rod.system.solver, request, failure);
+    const auto second = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
     ASSERT_NE(second, nullptr) << failure;
     EXPECT_EQ(first->EarthVoltage(at), before);
     EXPECT_NE(second->EarthVoltage(at), before);
     EXPECT_EQ(first->soil.nSoilLayers, 1);
     EXPECT_NE(first->resistance, second->resistance);
+    EXPECT_NE(first->revision, second->revision);
+}
+
+TEST(GroundSolution, AnotherFaultCurrentScalesEveryVoltageAndCurrentWithoutASolve) {
+    RodSystem rod;
+    GroundSolveRequest request;
+    request.faultCurrent = kFault;
+    std::string failure;
+    const auto solution = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
+    ASSERT_NE(solution, nullptr) << failure;
+    // A solve at three times the current is the reference the scaled copy must meet.
+    request.faultCurrent = 3 * kFault;
+    const auto solved = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
+    const auto scaled = solution->ScaledToFaultCurrent(3 * kFault);
+    ASSERT_TRUE(solved && scaled);
+    EXPECT_NE(scaled->revision, solution->revision) << "a map of the old current is out of date";
+    EXPECT_EQ(scaled->resistance, solution->resistance);
+    EXPECT_EQ(scaled->faultCurrent, 3 * kFault);
+    EXPECT_NEAR(scaled->gpr, solved->gpr, 1e-9 * solved->gpr);
+    for (const Point3D& at : {Point3D(0.5, 0, 0), Point3D(4, 1, 0), Point3D(30, -20, -1)})
+        EXPECT_NEAR(std::abs(scaled->EarthVoltage(at) - solved->EarthVoltage(at)), 0.0,
+                    1e-9 * std::abs(solved->EarthVoltage(at)))
+            << at.x << " " << at.y;
+    EXPECT_NEAR(std::abs(scaled->groupCurrents[0]), 3 * kFault, 1e-6 * kFault);
+    EXPECT_NEAR(std::abs(solution->groupCurrents[0]), kFault, 1e-6 * kFault) << "the first stays as it was";
+
+    // Only a solution tied at a rise scales, and only to a rise.
+    request.faultCurrent = 0.0;
+    request.gpr = 0.0;
+    const auto untied = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
+    ASSERT_NE(untied, nullptr) << failure;
+    EXPECT_EQ(untied->ScaledToGpr(100.0), nullptr);
+    EXPECT_EQ(solution->ScaledToFaultCurrent(0.0), nullptr);
+    EXPECT_EQ(solution->ScaledToGpr(-1.0), nullptr);
 }
 
 TEST(GroundSolution, NothingToSolveGivesNoSolution) {
     RecordedUser user;
     WireSystem empty{{{0.0, kRho, 10.0}}};
     std::string failure;
-    EXPECT_EQ(SolveGroundSystem(empty.solver, {}, failure), nullptr);
+    EXPECT_EQ(SolveGroundSystem(empty.model, {}, g_bStopRequested, failure), nullptr);
     EXPECT_EQ(GroundSolution::Take(empty.solver, 0), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "elements/editorviewstate.h"
 #include "elements/grd_ge14.h"
 #include "ground/safetylimits.h"
+#include "tests/solver/standinsolution.h"
 #include "view3d/sceneprojection.h"
 #include "view3dfixture.h"
 
@@ -52,7 +53,8 @@ protected:
                 grid.vmin = std::min(grid.vmin, v);
                 grid.vmax = std::max(grid.vmax, v);
             }
-        m_frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(grid)));
+        model.SetSolution(solvertest::StandInSolution());
+        m_frame->GridSlot()->Publish(solvertest::OfSolution(std::move(grid), *model.Solution()));
     }
 
     /// The pixel where the view shows the surface point over (x, y) of height h metres.

@@ -18,6 +18,7 @@
 #include "tests/forms_ui/drivingrunner.h"
 #include "tests/platform/qtapplication.h"
 #include "tests/platform/scopeddrawingservices.h"
+#include "tests/solver/standinsolution.h"
 #include "tests/view3d/view3dfixture.h"
 
 namespace {
@@ -98,11 +99,12 @@ TEST_F(SurfaceColorsFormTest, ShowsTheModelAndItsColours) {
 TEST_F(SurfaceColorsFormTest, PlottedRangeSpansTheMapsOfBothFrameKinds) {
     // A rectangular frame mapping 20..80 V and a polygonal one with a range of its own mapping
     // 5..60 V, both on the plot page.
-    const auto map = [](double low, double high) {
-        auto grid = std::make_shared<VoltageGrid>();
-        grid->vmin = low;
-        grid->vmax = high;
-        return std::shared_ptr<const VoltageGrid>(grid);
+    model.SetSolution(solvertest::StandInSolution());
+    const auto map = [this](double low, double high) {
+        VoltageGrid grid;
+        grid.vmin = low;
+        grid.vmax = high;
+        return solvertest::OfSolution(grid, *model.Solution());
     };
     auto* rectangular = static_cast<GRD_GE14*>(model.AppendElement(CreateElement(GRD_GE14::kType, &model)));
     auto* polygonal = static_cast<GRD_GE24*>(model.AppendElement(CreateElement(GRD_GE24::kType, &model)));

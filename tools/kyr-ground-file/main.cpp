@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
 #include "common/cformat.h"
 #include "elements/dxf/dxfsettings.h"
 #include "elements/electrode.h"
@@ -138,16 +139,16 @@ void PrintCheck(const M139Data& model, const M139Slvr& solver) {
         std::printf("WARNING %s\n", lack);
 }
 
-/// Segments and solves the model read into `solver`, tied at the fault current's rise when one is
-/// given; null after printing why (the solver's messages or an ERROR line).
-std::shared_ptr<const GroundSolution> SolveModel(M139Slvr& solver, const M139Data& model,
+/// Segments and solves the model read, tied at the fault current's rise when one is given; null
+/// after printing why (the solver's messages or an ERROR line).
+std::shared_ptr<const GroundSolution> SolveModel(M139Data& model,
                                                  const platform::testing::RecordingUserInteraction& user,
                                                  double faultCurrent) {
     GroundSolveRequest request;
     request.faultCurrent = faultCurrent;
     request.modelRevision = model.Revision();
     std::string failure;
-    auto solution = SolveGroundSystem(solver, request, failure);
+    auto solution = SolveGroundSystem(model, request, g_bStopRequested, failure);
     if (!solution && failure.empty())
         Fail(user);
     else if (!solution)
@@ -274,7 +275,7 @@ int Run(int argc, char** argv) {
         g_Lbe.Initialize();
         user.Clear();
         const auto start = std::chrono::steady_clock::now();
-        const auto solution = SolveModel(solver, model, user, faultCurrent);
+        const auto solution = SolveModel(model, user, faultCurrent);
         if (!solution)
             return 1;
         return PrintSolve(*solution, user, faultCurrent,
@@ -283,7 +284,7 @@ int Run(int argc, char** argv) {
     if (voltages) {
         g_Lbe.Initialize();
         user.Clear();
-        const auto solution = SolveModel(solver, model, user, faultCurrent);
+        const auto solution = SolveModel(model, user, faultCurrent);
         return solution ? RunVoltagesCommand(argc, argv, *solution, voltagesOptions) : 1;
     }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+// What a window test does in the editor as a user would (mouse presses, drags and releases at plan
+// points) and reads off its elements (the texts an element draws).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "editor/m139view.h"
+#include "editor/ui/editorviewwidget.h"
+#include "elements/electrode.h"
+#include "platform/testing/recordingdc.h"
+#include "render/viewtransform.h"
+
+namespace winkyr_test {
+
+inline void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+}
+
+/// A click of the left button at a plan point of the editor, or a press there, a drag and a
+/// release at a second point.
+inline void ClickAt(EditorViewWidget& editor, double x, double y, std::optional<Point3D> to = std::nullopt) {
+    const auto screen = [&](double u, double v) {
+        platform::IntPoint p{};
+        editor.View().Screen().ProjectXYZToPoint(u, v, 0.0, p);
+        return QPoint(p.x, p.y);
+    };
+    const QPoint from = screen(x, y);
+    Mouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    if (to) {
+        const QPoint end = screen(to->x, to->y);
+        for (int k = 1; k <= 5; ++k)
+            Mouse(editor, QEvent::MouseMove, from + (end - from) * k / 5, Qt::LeftButton);
+        Mouse(editor, QEvent::MouseButtonRelease, end, Qt::NoButton);
+    } else {
+        Mouse(editor, QEvent::MouseButtonRelease, from, Qt::NoButton);
+    }
+}
+
+/// The texts an element writes when it draws into the view's projection, in their order.
+inline std::vector<std::string> DrawnTexts(Electrode& element, const ViewTransform& view) {
+    platform::testing::RecordingDc dc;
+    element.Draw2D(dc, view);
+    std::vector<std::string> texts;
+    for (const auto& call : dc.Calls())
+        if (call.name == "TextOut")
+            texts.push_back(call.text);
+    return texts;
+}
+
+}  // namespace winkyr_test

@@ -62,11 +62,11 @@ bool GroundCommit::SoilChanged() const {
 
 bool GroundCommit::OnlyPlotPagesChange() const {
     // The plot elements live on pages 2 and 3 and take no part in the solution; their page stays
-    // what it was (the clone keeps it).
+    // what it was (the clone keeps it). New soil or model values change what is solved.
     const auto onPlotPage = [](const Electrode* element) {
         return element != nullptr && element->iPageId > 1;
     };
-    if (SoilChanged())
+    if (SoilChanged() || m_dataBefore)
         return false;
     for (const Modified& m : m_modified)
         if (!onPlotPage(m.element) || (m.before && !onPlotPage(m.before.get())))
@@ -218,9 +218,13 @@ void GroundCommit::Revert() {
         swapped = true;
     }
     Clear();
-    // The segments point at the objects that were just deleted.
-    if (swapped)
+    // The segments point at the objects that were just deleted; the model is again the one its
+    // solution was made of.
+    if (swapped) {
+        const auto solution = model.Solution();
         model.InvalidateAnalysis();
+        model.SetSolution(solution);
+    }
 }
 
 void GroundCommit::Clear() {

@@ -78,7 +78,8 @@ private:
 
     bool IsStagedAdd(const Electrode& element) const;
     bool SoilChanged() const;
-    /// True when every element staged lives on a plot page (page 2 or 3) and the soil stays.
+    /// True when every element staged lives on a plot page (page 2 or 3) and the soil and the model
+    /// values stay.
     bool OnlyPlotPagesChange() const;
     // The parts of Push, in their order; each appends its record to the step when it has one.
     void RecordChanges(std::vector<EditLogRecord>& step);

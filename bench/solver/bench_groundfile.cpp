@@ -27,6 +27,7 @@
 
 #include "bench/solver/lapacklu.h"
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
 #include "elements/elementfactory.h"
 #include "ground/m139data.h"
 #include "library/clbe.h"
@@ -104,10 +105,10 @@ ToolSolve SolveAsTheTool(const char* path) {
     request.modelRevision = file.model.Revision();
     std::string failure;
     const auto start = Clock::now();
-    const auto solution = SolveGroundSystem(file.solver, request, failure);
+    const auto solution = SolveGroundSystem(file.model, request, g_bStopRequested, failure);
     result.seconds = SecondsSince(start);
     if (solution && solution->resistance > 0.0)
-        result.order = file.solver.nGndNodes;
+        result.order = solution->centreNodes;
     return result;
 }
 

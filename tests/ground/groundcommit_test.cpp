@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/folders.h"
@@ -24,6 +25,7 @@
 #include "platform/testing/memoryclipboard.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/ccondseg.h"
+#include "solver/groundsolution.h"
 #include "tests/ground/groundfixture.h"
 
 namespace groundtest {
@@ -166,6 +168,70 @@ TEST_F(Commit, NoSegmentOutlivesAChangeOfItsElement) {
         apply();
         EXPECT_TRUE(m_solver.vCondSegs.Empty()) << name;
         EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0) << name;
+    }
+}
+
+TEST_F(Commit, TheModelsSolutionStaysOnlyWhereAStepChangedNothingItWasSolvedFrom) {
+    // A map shown with the solution of a model that changed since reads as the new model's: every
+    // step that changes what is solved drops the solution; a step of plot-page elements (frames,
+    // profile lines, the plot scale) and a reverted edit leave it.
+    At(2).iPageId = 2;  // stands for a plot frame
+    const auto solution = std::make_shared<GroundSolution>();
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> steps = {
+        {"a conductor moved", false,
+         [&] {
+             GroundCommit commit(m_model);
+             commit.Modify(At(0));
+             At(0).vParameters[0] += 1.0;
+             commit.Push("Move");
+         }},
+        {"a plot frame moved", true,
+         [&] {
+             GroundCommit commit(m_model);
+             commit.Modify(At(2));
+             At(2).vParameters[0] += 1.0;
+             commit.Push("Move");
+         }},
+        {"a plot frame added and removed", true,
+         [&] {
+             GroundCommit add(m_model);
+             auto frame = Polyline(2, {1.5, 2, 0, 0, 5, 0});
+             frame->iPageId = 2;
+             add.Add(std::move(frame));
+             add.Push("Insert");
+             GroundCommit remove(m_model);
+             remove.Remove(At(m_model.GetElementCount() - 1));
+             remove.Push("Delete");
+         }},
+        {"a plot frame and a conductor moved", false,
+         [&] {
+             GroundCommit commit(m_model);
+             commit.Modify(At(2));
+             commit.Modify(At(1));
+             commit.Push("Move");
+         }},
+        {"a conductor edit cancelled", true,
+         [&] {
+             GroundCommit commit(m_model);
+             commit.Modify(At(0));
+             At(0).vParameters[0] += 1.0;
+             commit.Revert();
+         }},
+        {"a new soil", false,
+         [&] {
+             CommitSoilLayers(m_model, {{0.0, 250.0, 10.0}}, "Soil Model");
+         }},
+        {"a soil the case's solver solved", false,
+         [&] {
+             CommitSolvedSoilLayers(m_model, {{0.0, 350.0, 10.0}}, "Soil Estimation");
+         }},
+        {"an undo", false, [&] { m_model.Undo(); }},
+        {"the model replaced", false, [&] { m_model.ElementsReplaced(); }},
+    };
+    for (const auto& [name, kept, step] : steps) {
+        m_model.SetSolution(solution);
+        step();
+        EXPECT_EQ(m_model.Solution() == solution, kept) << name;
     }
 }
 

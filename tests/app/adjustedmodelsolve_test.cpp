@@ -19,6 +19,7 @@
 #include "library/clbe.h"
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
+#include "solver/groundsolution.h"
 #include "tests/common/testsupport.h"
 #include "tests/editor/editorfixture.h"
 
@@ -137,8 +138,8 @@ TEST_P(AdjustedModelSolve, SolvesWithTheToolAndWithUpdatePlots) {
         ui->RunQueued();
     }
     ui->RunQueued();
-    EXPECT_EQ(solver.bSolved, 1);
-    EXPECT_TRUE(frame->VoltageGridShown()) << "the map follows the solution";
+    EXPECT_NE(model.Solution(), nullptr) << "the case holds the solution";
+    EXPECT_TRUE(frame->CurrentVoltageGrid()) << "the map follows the solution";
     ASSERT_EQ(model.GetElementCount(), static_cast<int>(drawn.size())) << "nothing is deleted";
     // Taking the snapshot encodes every element anew (to the last bits, and with a class's later
     // defaults); what was drawn must stay.

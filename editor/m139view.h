@@ -331,7 +331,7 @@ public:
     void OnPointToPointImpedance();
     /// The maximum conductor current report of the solved system; its markers go when it closes.
     void OnMaxConductorCurrent();
-    /// True while the case's solver holds a solution and no solve or plot update runs.
+    /// True while the case holds a solution (M139Data::Solution) and no solve or plot update runs.
     bool HasSolution() const;
     /// True in the program's EDIT mode, where the ground model's options may change.
     static bool InEditMode();

@@ -1,15 +1,16 @@
-// The editor view's Tools: the ground model options of the solver and the reports of a solved
-// grounding system (point-to-point impedance, maximum conductor currents).
+// The editor view's Tools: the ground model options of the solver and the reports of the case's
+// solution (point-to-point impedance, maximum conductor currents).
 
 #include "editor/m139view.h"
 #include "ground/m139data.h"
+#include "solver/conductorcurrentreport.h"
 #include "solver/groundmodeloptionsforms.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/programmodes.h"
 
 bool M139View::HasSolution() const {
-    const M139Slvr* solver = m_host.Solver();
-    return m_model != nullptr && solver != nullptr && solver->bSolved && !PlotUpdateRunning();
+    return m_model != nullptr && m_model->Solution() != nullptr && !PlotUpdateRunning();
 }
 
 bool M139View::InEditMode() {
@@ -32,9 +33,9 @@ void M139View::OnPointToPointImpedance() {
 void M139View::OnMaxConductorCurrent() {
     if (!HasSolution())
         return;
-    M139Slvr& solver = *m_host.Solver();
-    if (solver.ComputeMaxConductorCurrents())
-        solver.ShowMaxConductorCurrentForm();
+    const std::shared_ptr<const GroundSolution> solution = m_model->Solution();
+    if (ComputeMaxConductorCurrents(solution.get()))
+        ShowMaxConductorCurrentForm(*solution, [this] { RepaintAllViews(); });
     // The form marked the segments of its selected row while it was open.
     RepaintAllViews();
 }

@@ -366,10 +366,7 @@ public:
     int DebugInterfaceIndexReport();
     int DebugGeometricAttributesReport();
 
-    // Conductor current report and image-method diagnostics (m139slvrconductorcurrents.cpp,
-    // m139slvrimagediagnostics.cpp).
-    int ComputeMaxConductorCurrents();
-    void ShowMaxConductorCurrentForm();
+    // Image-method diagnostics (m139slvrimagediagnostics.cpp).
     /// Draws the two conductor-method comparisons of a test system of one or two conductors.
     void DrawImageMethodDiagnostics(platform::Dc& dc);
     /// The diagnostic lines as DrawImageMethodDiagnostics draws them: (text, mode) pairs.

@@ -1,16 +1,18 @@
 // The editor's Tools commands as a user meets them: the reports of a solved system are greyed until
-// the case's solver holds a solution, and each command reaches its form, or the message its form
+// the case holds a solution, and each command reaches its form, or the message its form
 // gives in its stead: ground model A (the only one without a host record) has no point-to-point
 // impedance or conductor current report, and Model Options needs a host record.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/programsettings.h"
 #include "editor/editorcommands.h"
 #include "solver/groundmodeloptions.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/editor/scriptedforms.h"
@@ -75,13 +77,16 @@ TEST_F(ToolsCommands, EachCommandReachesItsFormOrTheMessageThatStandsForIt) {
     };
     SolverHostRecord record(1, "SUBSTATION");
     record.iAnalysisMode = 1;
-    solver.bSolved = 1;
     // The edition this program ships answers model A whatever a host chooses.
     const int edition = g_EditionCode;
     g_EditionCode = 1;
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
         solver.pHost = c.host ? &record : nullptr;
+        // The case's solution, of the ground model the host record chooses.
+        auto solution = std::make_shared<GroundSolution>();
+        solution->groundModel = solver.GetGroundModel();
+        model.SetSolution(solution);
         forms->shown.clear();
         user->Clear();
         ASSERT_TRUE(Enabled(c.id));

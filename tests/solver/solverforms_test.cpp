@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/appglobals.h"
 #include "forms/cxbutton.h"
@@ -20,6 +21,7 @@
 #include "solver/elementtype.h"
 #include "solver/groundmodeloptions.h"
 #include "solver/groundmodeloptionsforms.h"
+#include "solver/groundsolution.h"
 #include "solver/solverglobals.h"
 #include "tests/common/testsupport.h"
 #include "tests/solver/wireelement.h"
@@ -186,9 +188,9 @@ TEST(OptionsForms, ExtendedFormOnlyInTheDeveloperLayoutAndWithoutHostGroups) {
 }
 
 TEST(ConductorCurrentReport, TableHasAGroupRowEachThenTheTotal) {
-    WireSystem system({{0.0, 100.0, 10.0}});
-    system.solver.nGndGroups = 2;
-    system.solver.sGrpSymbolicName = {"GRID", "ROD"};
+    GroundSolution solution;
+    solution.groups = 2;
+    solution.groupNames = {"GRID", "ROD"};
     struct EmptiedAfterwards {
         ~EmptiedAfterwards() { ResetConductorCurrentReport(); }
     } emptied;
@@ -201,7 +203,7 @@ TEST(ConductorCurrentReport, TableHasAGroupRowEachThenTheTotal) {
     CxDialog form;
     form.m_formFilePath = FormContract("Devices/M139/MAX_CON_CUR.DFE").Path();
     ASSERT_TRUE(form.LoadForm());
-    FillMaxConductorCurrentTable(form, system.solver);
+    FillMaxConductorCurrentTable(form, solution);
     const CxPinax* table = form.Table(0);
     ASSERT_EQ(table->m_rows, 4);
     EXPECT_EQ(table->GetCell(0, 0), "GRID");
@@ -213,25 +215,64 @@ TEST(ConductorCurrentReport, TableHasAGroupRowEachThenTheTotal) {
     EXPECT_EQ(table->m_columnHeads[2], "Max Earth Cur (A/ft)");
 
     // The empty and the TOTAL rows clear the markers; a group's row without segments too.
+    int repaints = 0;
+    const std::function<void()> repaint = [&repaints] { ++repaints; };
     r.bMarkers = 1;
     form.Table(0)->SelectRow(3);
-    OnMaxConductorCurrentRow(&form, &system.solver);
+    OnMaxConductorCurrentRow(&form, solution, repaint);
     EXPECT_EQ(r.bMarkers, 0);
     form.Table(0)->SelectRow(1);
-    OnMaxConductorCurrentRow(&form, &system.solver);
+    OnMaxConductorCurrentRow(&form, solution, repaint);
     EXPECT_EQ(r.bMarkers, 0);
+    EXPECT_EQ(repaints, 2) << "the views hear of every selection";
 }
 
 TEST(ConductorCurrentReport, NeedsASolutionOutsideModelA) {
     RecordedUser user;
-    M139Slvr solver;
-    EXPECT_EQ(solver.ComputeMaxConductorCurrents(), 0);
-    solver.bSolved = 1;
-    EXPECT_EQ(solver.ComputeMaxConductorCurrents(), 0);
+    EXPECT_EQ(ComputeMaxConductorCurrents(nullptr), 0);
+    const GroundSolution modelA;
+    EXPECT_EQ(ComputeMaxConductorCurrents(&modelA), 0);
     ASSERT_EQ(user->Messages().size(), 2u);
     EXPECT_EQ(user->Messages()[0].text, "Solution not available");
     EXPECT_EQ(user->Messages()[1].text,
               "Maximum conductor current report is not available with Grounding Model A");
+}
+
+TEST(ConductorCurrentReport, EachGroupsLargestCurrentsFromTheSolutionsSegments) {
+    // Two groups of two buried segments each (the second group's first segment above ground), as a
+    // solution of ground model B holds them; the report reads their through and earth currents.
+    struct EmptiedAfterwards {
+        ~EmptiedAfterwards() { ResetConductorCurrentReport(); }
+    } emptied;
+    GroundSolution solution;
+    solution.groundModel = 1;
+    solution.groups = 2;
+    solution.groupNames = {"GRID", "ROD"};
+    const struct {
+        int group;
+        int centreNode;  ///< -1: not earthed
+        double length, through, earth;
+    } pieces[] = {
+        {0, 0, 2.0, 5.0, 1.0}, {0, 1, 1.0, 7.0, 0.8}, {1, -1, 1.0, 9.0, 0.0}, {1, 2, 0.5, 3.0, 0.2}};
+    for (const auto& piece : pieces) {
+        auto segment = std::make_unique<CCondSeg>(nullptr, nullptr);
+        segment->iGroup = piece.group;
+        segment->iCentreNode = piece.centreNode;
+        segment->dLength = piece.length;
+        segment->cThroughCurrent = piece.through;
+        segment->cEarthCurrent = piece.earth;
+        solution.segments.Append(std::move(segment));
+    }
+    solution.centreNodes = 3;
+    ASSERT_EQ(ComputeMaxConductorCurrents(&solution), 1);
+    const ConductorCurrentReport& r = g_ConductorCurrentReport;
+    EXPECT_EQ(r.iMaxThroughSegment, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r.dMaxThroughCurrent, (std::vector<double>{7.0, 9.0}));
+    // Per foot: 1.0 A over 2 m against 0.8 A over 1 m; the aerial piece carries no earth current.
+    EXPECT_EQ(r.iMaxEarthSegment, (std::vector<int>{1, 3}));
+    EXPECT_NEAR(r.dMaxEarthCurrentPerFoot[0], 0.8 / 3.28083989501312, 1e-12);
+    EXPECT_NEAR(r.dTotalEarthCurrent[0], 1.8, 1e-12);
+    EXPECT_NEAR(r.dTotalEarthCurrent[1], 0.2, 1e-12);
 }
 
 TEST(ImageMethodDiagnostics, OneConductorInUniformSoilShowsNoError) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/appdefaults.h"
+#include "common/appglobals.h"
 #include "common/cformat.h"
 #include "elements/elementdirectives.h"
 #include "elements/grd_ge14.h"
@@ -88,7 +89,7 @@ TEST(StepDefinition, TheToolsMaxStepIsTheFramesStepMap) {
         request.faultCurrent = 1908.0;
         request.modelRevision = model.Revision();
         std::string failure;
-        const auto solution = SolveGroundSystem(solver, request, failure);
+        const auto solution = SolveGroundSystem(model, request, g_bStopRequested, failure);
         ASSERT_TRUE(solution) << failure;
         const GRD_GE14* frame = nullptr;
         for (Electrode* element : model.Elements())

@@ -86,7 +86,7 @@ bool GroundCommit::Empty() const {
 int GroundCommit::Push(const std::string& description) {
     if (Empty())
         return 0;
-    const bool plotPagesOnly = OnlyPlotPagesChange();
+    const bool solvedValuesStay = m_entersNoSolvedValue || OnlyPlotPagesChange();
     m_model.RenumberElements();
     // Each record names positions of the list as it is when the record is made, and the records
     // are taken back newest first: the additions go, the removed elements return to their places,
@@ -107,9 +107,9 @@ int GroundCommit::Push(const std::string& description) {
     // nothing it was solved from.
     const bool keepSolver = m_keepSolution;
     Clear();
-    if (keepSolver && !plotPagesOnly)
+    if (keepSolver && !solvedValuesStay)
         m_model.SetSolution(nullptr);
-    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolver || plotPagesOnly);
+    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolver || solvedValuesStay);
     return 1;
 }
 
@@ -238,6 +238,7 @@ void GroundCommit::Clear() {
     m_reorders.clear();
     m_dataBefore.reset();
     m_keepSolution = false;
+    m_entersNoSolvedValue = false;
 }
 
 namespace {

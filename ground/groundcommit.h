@@ -58,6 +58,9 @@ public:
     /// them. The model's Solution() was made before the step and goes all the same. (A step that
     /// changes plot-page elements only keeps both by itself: they take no part in a solution.)
     void KeepSolution() { m_keepSolution = true; }
+    /// The step changes nothing a solution is made of (the safety settings, which only judge its
+    /// voltages): Push keeps the solver's solution and the model's, and the maps stay current.
+    void EntersNoSolvedValue() { m_entersNoSolvedValue = true; }
     /// True when nothing is staged and the soil is as ModifySoil kept it.
     bool Empty() const;
 
@@ -96,6 +99,7 @@ private:
     std::optional<SoilState> m_soilBefore;
     std::optional<GroundModelData> m_dataBefore;
     bool m_keepSolution = false;
+    bool m_entersNoSolvedValue = false;
 };
 
 /// Sets the soil layers of a live model as one undo step `description` (observers told, solution

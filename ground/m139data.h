@@ -129,8 +129,8 @@ public:
     // ---- Solution ----
 
     /// The solution of the model as it is now, or null. Every commit, undo, redo and file read
-    /// drops it, unless the step keeps it (GroundCommit::KeepSolution, a step of plot-page
-    /// elements only), and so does InvalidateAnalysis. User-interface thread.
+    /// drops it, unless the step changes nothing it was made of (GroundCommit::EntersNoSolvedValue,
+    /// a step of plot-page elements only), and so does InvalidateAnalysis. User-interface thread.
     std::shared_ptr<const GroundSolution> Solution() const override { return m_solution; }
     /// The solution from now on: a solve of the model as it is now, or a copy of the one it holds
     /// scaled to another fault current. User-interface thread.

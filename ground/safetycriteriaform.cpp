@@ -180,6 +180,6 @@ int EditSafetyCriteria(M139Data& model) {
     ApplySafetySettings(data, *settings);
     GroundCommit commit(model);
     commit.ReplaceModelData(std::move(data));
-    commit.KeepSolution();
+    commit.EntersNoSolvedValue();
     return commit.Push(kStepText);
 }

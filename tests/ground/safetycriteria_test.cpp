@@ -27,6 +27,7 @@
 #include "solver/pathprofile.h"
 #include "solver/voltagegrid.h"
 #include "tests/ground/groundfixture.h"
+#include "tests/solver/standinsolution.h"
 
 namespace groundtest {
 namespace {
@@ -171,7 +172,8 @@ TEST_F(SafetyCriteria, TheFramesHeadingAndTheProfilesLimitLineFollowTheNewSettin
     }
     grid.vmin = 500.0;
     grid.vmax = 580.0;
-    frame->GridSlot()->Publish(std::make_shared<const VoltageGrid>(std::move(grid)));
+    m_model.SetSolution(solvertest::StandInSolution());
+    frame->GridSlot()->Publish(solvertest::OfSolution(std::move(grid), *m_model.Solution()));
     auto* line = static_cast<GRD_Path*>(m_model.AppendElement(CreateElement(GRD_Path::kType, &m_model)));
     PathProfile profile;
     profile.mode = kProfileTouchVoltage;
@@ -180,6 +182,7 @@ TEST_F(SafetyCriteria, TheFramesHeadingAndTheProfilesLimitLineFollowTheNewSettin
     profile.vProfileValues = {500.0, 580.0, 500.0};
     profile.sProfileTitle = "Touch Voltage";
     profile.dProfileLimit = m_model.GetSafetyVoltageLimit(kTouchVoltage);
+    profile.solutionRevision = m_model.Solution()->revision;
     line->ProfileSlot()->Publish(std::make_shared<const PathProfile>(profile));
 
     ViewTransform view;
@@ -218,7 +221,7 @@ TEST_F(SafetyCriteria, TheFramesHeadingAndTheProfilesLimitLineFollowTheNewSettin
               1);
     const double limit = m_model.GetSafetyVoltageLimit(kTouchVoltage);
     EXPECT_NEAR(limit, (1000 + 1.5 * 400) * 0.116 / std::sqrt(0.5), 0.01) << "on the native soil";
-    EXPECT_TRUE(frame->VoltageGridShown()) << "the settings enter no voltage";
+    EXPECT_TRUE(frame->CurrentVoltageGrid()) << "the settings enter no voltage: the map stays current";
     EXPECT_EQ(vperm(), common::CFormat("Vperm = %.0f V (Native Soil), Vmax(+) = 580.0 V", limit));
     EXPECT_NEAR(limitLine(), limit, 1e-9);
     m_model.Undo();

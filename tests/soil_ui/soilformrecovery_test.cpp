@@ -175,4 +175,29 @@ TEST_P(FormRecovery, ComputedFitGivesBackTheSoil) {
 INSTANTIATE_TEST_SUITE_P(Soils, FormRecovery, ::testing::ValuesIn(soiltest::ExactSoilCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using SrdImportForm = FormRecovery;
+
+TEST_F(SrdImportForm, TheImportButtonTellsTheValuesNotTakenAsWritten) {
+    // A spacing of 1e308 ft was imported unchecked and a value "nan" became 0 without a word.
+    CSoil& soil = *m_soil;
+    soil.iSoilDataCode = 1;
+    const std::string path = m_folder.File("survey.srd");
+    commontest::WriteBytes(
+        path, "WENNER_DATA_BEGIN\n10, 12, 5.5, 345.6\n1e308, 12, 5.5, 345.6\n20, 12, nan, 1.5\nEND\n");
+    soil.hooks.ChooseSrdFile = [path](bool) -> std::optional<std::string> { return path; };
+    m_runner->scripts["SOIL_Wenner.DFE"] = [](FormDriver& driver, CxDialog&) {
+        driver.Click(ButtonsOf(SetUp::kWenner).import);
+        return 2;  // closed: the data checks of an OK would refuse the zero resistance
+    };
+    soil.ShowWennerForm();
+    EXPECT_EQ(soil.nSoilMeas, 2) << "the rows within the model's extent";
+    const auto messages = m_user->Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "Values of " + path +
+                  " not taken as written:\r\nLine 3: a spacing of 1e+308 ft lies beyond the "
+                  "model's +-50000 m; the row is not taken\r\nLine 4: value 3 \"nan\" is not a "
+                  "finite number; 0 taken");
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "elements/grd_ge14.h"
 #include "elements/plotmapframe.h"
 #include "elements/propertiesformrunner.h"
+#include "elements/solutionresult.h"
 #include "elements/twopointline.h"
 #include "forms/cxdialog.h"
 #include "geometry/contourlevels.h"
@@ -133,8 +134,11 @@ double GRD_GE35::GetPlotValueAt(double x, double y) const {
 }
 
 int GRD_GE35::ComputeLegend() {
-    if (iLegendValid)
+    // The labels are the values of one solution's map: once the model holds another solution they
+    // would read as its values.
+    if (iLegendValid && IsOfCurrentSolution(pDocument, m_labelsRevision))
         return 1;
+    iLegendValid = 0;
     m_labels.clear();
     m_frame = nullptr;
     const int count = pDocument != nullptr ? pDocument->GetElementCount() : 0;
@@ -151,6 +155,7 @@ int GRD_GE35::ComputeLegend() {
     const std::vector<double> levels = FrameLevels(*m_frame);
     if (levels.empty())
         return 0;
+    m_labelsRevision = dynamic_cast<const PlotMapFrame&>(*m_frame).CurrentVoltageGrid()->solutionRevision;
     const int n = static_cast<int>(levels.size());
     const Point3D step = (ptCorner2 - ptCorner1) * (1.0 / (kSamples - 1));
     for (int i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ public:
         double value = 0.0;
         platform::Color colour = 0;
     };
-    /// Computes the labels from the first plot frame whose map covers both ends and that takes its
-    /// map's quantity; 1 with labels (possibly none), 0 when no frame, map or level serves.
+    /// Computes the labels from the first plot frame whose map of the model's solution covers both
+    /// ends and that takes its map's quantity; 1 with labels (possibly none), 0 when no frame, map
+    /// or level serves. Labels of another solution than the model's are computed again.
     int ComputeLegend();
     const std::vector<Label>& Labels() const { return m_labels; }
     /// The map value of the frame the labels come from; +infinity without one.
@@ -74,4 +76,6 @@ private:
     /// The frame the labels were computed from; only meaningful while the legend is valid.
     Electrode* m_frame = nullptr;
     std::vector<Label> m_labels;
+    /// The solution of the map the labels were read from (GroundSolution::revision).
+    std::uint64_t m_labelsRevision = 0;
 };

@@ -6,6 +6,9 @@
 //   bench_editor_plots --benchmark_filter=UpdatePlots/64     the map at resolution 64
 //   bench_editor_plots --benchmark_filter=UpdatePlots/200    at resolution 200
 //   bench_editor_plots --benchmark_filter=TouchMapOnly/200   the map alone, the system solved
+//   bench_editor_plots --benchmark_filter=UpdatePlotsOfGroundFile
+//       the window's solve of the solver benchmark's 60 m grid (8,280 segments in two-layer soil),
+//       the file `kyr-ground-file solve` times, with a frame of 16 points a side over it
 //
 // Counters: segments and map points.
 
@@ -52,16 +55,24 @@ private:
 };
 
 struct Scene {
-    Scene() {
+    /// The 70 m mat of Mat70GroundFile, or the ground file `path` with a frame over (x1, y1) to
+    /// (x2, y2) metres added.
+    explicit Scene(const std::string& path = {}, Point3D low = {}, Point3D high = {}) {
         InitAppDefaults();
         InitGroundElements();
         g_Lbe.Initialize();
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_updateplots.dat";
-        std::ofstream(file, std::ios::binary) << winkyr_test::Mat70GroundFile(64);
+        const std::filesystem::path file =
+            path.empty() ? std::filesystem::temp_directory_path() / "bench_updateplots.dat"
+                         : std::filesystem::path(path);
+        if (path.empty())
+            std::ofstream(file, std::ios::binary) << winkyr_test::Mat70GroundFile(64);
         model.AttachSolver(&solver);
         if (!model.ReadGroundSystemFile(file.string()))
             std::fprintf(stderr, "the ground file could not be read\n");
-        std::filesystem::remove(file);
+        if (path.empty())
+            std::filesystem::remove(file);
+        else
+            model.AppendElement(CreateElement(GRD_GE14::kType, &model))->SetCorners(low, high);
         for (Electrode* element : model.Elements())
             if (auto* f = dynamic_cast<GRD_GE14*>(element))
                 frame = f;
@@ -143,5 +154,27 @@ void TouchMapOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(TouchMapOnly)->Arg(64)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void UpdatePlotsOfGroundFile(benchmark::State& state) {
+    static Scene* scene =
+        new Scene(WINKYR_BENCH_GROUND_FILES "/grid60-two-layer.dat", Point3D(0, 0, 0), Point3D(60, 60, 0));
+    if (scene->frame == nullptr) {
+        state.SkipWithError("no frame over the ground file");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->SetResolution(16);
+        scene->model.SetSolution(nullptr);  // as an edit leaves it
+        state.ResumeTiming();
+        if (!scene->UpdatePlots()) {
+            state.SkipWithError("Update Plots made no map");
+            break;
+        }
+    }
+    const auto solution = scene->model.Solution();
+    state.counters["segments"] = solution ? solution->segments.Count() : 0;
+}
+BENCHMARK(UpdatePlotsOfGroundFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -48,40 +48,14 @@
 
 namespace {
 
+using winkyr_test::ChooseInsertRow;
 using winkyr_test::ClickAt;
+using winkyr_test::DoubleClickAt;
 using winkyr_test::DrawnTexts;
 using winkyr_test::Mouse;
 
 std::string FileOf(forms::ui::FormDialog& form) {
     return std::filesystem::path(form.Form().m_formFilePath).filename().string();
-}
-
-/// Clicks the row of the insertion form's table that names `description`.
-bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
-    driver.Snapshot();  // lays the table out
-    CxPinax* table = form.Table(0);
-    if (table == nullptr || table->m_columnEdges.empty())
-        return false;
-    for (int row = 0; row < table->m_rows; ++row)
-        if (table->GetCell(row, 0) == description) {
-            const int x = table->m_columnEdges[0] + 20;
-            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
-            driver.Press(x, y);
-            driver.Release(x, y);
-            return table->GetSelection() == row;
-        }
-    return false;
-}
-
-/// A double click of the left button at a plan point of the editor.
-void DoubleClickAt(EditorViewWidget& editor, double x, double y) {
-    platform::IntPoint p{};
-    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
-    const QPoint at(p.x, p.y);
-    Mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    Mouse(editor, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
 /// A click of the right button at a plan point of the editor.

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a window test does in the editor as a user would (mouse presses, drags and releases at plan
-// points) and reads off its elements (the texts an element draws).
+// points, the row of the insertion form) and reads off its elements (the texts an element draws).
 
 #include <optional>
 #include <string>
@@ -14,6 +14,9 @@
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
 #include "elements/electrode.h"
+#include "forms/cxdialog.h"
+#include "forms/cxpinax.h"
+#include "forms/ui/formdriver.h"
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 
@@ -42,6 +45,34 @@ inline void ClickAt(EditorViewWidget& editor, double x, double y, std::optional<
     } else {
         Mouse(editor, QEvent::MouseButtonRelease, from, Qt::NoButton);
     }
+}
+
+/// A double click of the left button at a plan point of the editor.
+inline void DoubleClickAt(EditorViewWidget& editor, double x, double y) {
+    platform::IntPoint p{};
+    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
+    const QPoint at(p.x, p.y);
+    Mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    Mouse(editor, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+/// Clicks the row of the insertion form's table that names `description`.
+inline bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
+    driver.Snapshot();  // lays the table out
+    CxPinax* table = form.Table(0);
+    if (table == nullptr || table->m_columnEdges.empty())
+        return false;
+    for (int row = 0; row < table->m_rows; ++row)
+        if (table->GetCell(row, 0) == description) {
+            const int x = table->m_columnEdges[0] + 20;
+            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
+            driver.Press(x, y);
+            driver.Release(x, y);
+            return table->GetSelection() == row;
+        }
+    return false;
 }
 
 /// The texts an element writes when it draws into the view's projection, in their order.

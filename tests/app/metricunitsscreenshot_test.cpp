@@ -48,6 +48,7 @@
 #include "ground/m139data.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorgestures.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -81,23 +82,6 @@ void DragFromTo(EditorViewWidget& editor, double x0, double y0, double x1, doubl
 
 std::string FileOf(forms::ui::FormDialog& form) {
     return std::filesystem::path(form.Form().m_formFilePath).filename().string();
-}
-
-/// Clicks the row of the insertion form's table that names `description`.
-bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
-    driver.Snapshot();  // lays the table out
-    CxPinax* table = form.Table(0);
-    if (table == nullptr || table->m_columnEdges.empty())
-        return false;
-    for (int row = 0; row < table->m_rows; ++row)
-        if (table->GetCell(row, 0) == description) {
-            const int x = table->m_columnEdges[0] + 20;
-            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
-            driver.Press(x, y);
-            driver.Release(x, y);
-            return table->GetSelection() == row;
-        }
-    return false;
 }
 
 /// A click of the left button at a plan point of the editor.
@@ -310,7 +294,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                 return item != nullptr ? item->m_text : std::string();
             };
             if (file == "GRD_INSERT.DFE") {
-                if (!ChooseInsertRow(driver, form, "Single Ground Rod"))
+                if (!winkyr_test::ChooseInsertRow(driver, form, "Single Ground Rod"))
                     failures.push_back("no row Single Ground Rod in the insertion form");
                 driver.Click(0);  // OK
             } else if (file == "GRD_FRAME.DFE") {

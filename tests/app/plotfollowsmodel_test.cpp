@@ -1,13 +1,15 @@
 // The map on the plot page follows the model on screen. A user mapped the touch voltage over a mat
 // in two-layer soil, changed the soil and pressed Update Plots: the heading took the new model's
 // permissible voltage while the contours and Vmax stayed those of the old one, even after a second
-// Update Plots (a design that fails read as passing). Here the road goes by menus and forms: map,
-// change the soil, move the mat, change the fault current and undo the move; after each change the
-// frame says its map is out of date, and after Update Plots its Vmax is what kyr-ground-file
-// computes for the case file saved by File > Save, within 1 %.
+// Update Plots (a design that fails read as passing). Here the road goes by menus, forms and the
+// mouse: draw the mat and give it its meshes in its properties, type the soil in, draw a plot frame
+// over the mat, map, change the soil, move the mat, change the fault current and undo the move;
+// after each change the frame says its map is out of date, and after Update Plots its Vmax is what
+// kyr-ground-file computes for the case file saved by File > Save, within 1 %.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +17,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QMdiSubWindow>
 
 #include "app/commandids.h"
+#include "common/numberformat.h"
 #include "editor/editorcommands.h"
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
@@ -36,27 +40,21 @@
 
 namespace {
 
-/// The 70 m mat of 10 m meshes 0.5 m deep centred at the origin, in 300 ohm-m soil 2 m deep over
-/// 100 ohm-m, with a rectangular plot frame over the mat's plan at resolution 140 (points 0.5 m
-/// apart); lengths in feet as the file keeps them.
-std::string MatInTwoLayerSoil() {
-    return "QEX_STANDARD_DATA_FILE_V98\r\n"
-           "ELECTRODE RGR_MAT\r\nPARAMETERS 8\r\n0\r\n0\r\n32.8083989501312\r\n32.8083989501312\r\n"
-           "1.64041994750656\r\n7\r\n7\r\n0\r\nEND\r\n"
-           "ELECTRODE EQU_FRM\r\nPARAMETERS 20\r\n-114.829396325459\r\n-114.829396325459\r\n"
-           "114.829396325459\r\n114."
-           "829396325459\r\n0\r\n140\r\n3\r\n0\r\n0\r\n0\r\n10\r\n3\r\n0\r\n0\r\n1\r\n1\r\n"
-           "0\r\n300\r\n1\r\n4\r\nEND\r\n"
-           "SOIL_MODEL 300 100 2\r\nEND\r\n";
-}
-
-/// The largest touch voltage kyr-ground-file finds over the frame's area of `file`; 0 when it
-/// printed none.
-double ToolMaxTouch(const std::string& file, double faultCurrent, std::string& output) {
+/// The largest touch voltage kyr-ground-file finds over `frame`'s area of `file`, at the frame's
+/// spacing of points; 0 when it printed none.
+double ToolMaxTouch(const std::string& file, double faultCurrent, const GRD_GE14& frame,
+                    std::string& output) {
+    const double x1 = std::min(frame.ptCorner1.x, frame.ptCorner2.x);
+    const double x2 = std::max(frame.ptCorner1.x, frame.ptCorner2.x);
+    const double y1 = std::min(frame.ptCorner1.y, frame.ptCorner2.y);
+    const double y2 = std::max(frame.ptCorner1.y, frame.ptCorner2.y);
+    const double spacing = std::max(x2 - x1, y2 - y1) / frame.iResolution;
+    char options[160];
+    std::snprintf(options, sizeof options, " --area %.6f,%.6f,%.6f,%.6f --spacing %.9f", x1, y1, x2, y2,
+                  spacing);
     const commontest::ProgramRun tool = commontest::RunProgram(
         "LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " + std::string(WINKYR_GROUND_FILE_TOOL) +
-        " voltages " + file + " --fault-current " + std::to_string(faultCurrent) +
-        " --area -35,-35,35,35 --spacing 0.5");
+        " voltages " + file + " --fault-current " + std::to_string(faultCurrent) + options);
     output = tool.output;
     std::istringstream lines(tool.output);
     for (std::string line; std::getline(lines, line);)
@@ -81,9 +79,6 @@ struct Mapped {
 };
 
 TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen) {
-    commontest::TempFolder folder("plotfollowsmodel");
-    const std::string source = folder.File("mat.dat");
-    commontest::WriteBytes(source, MatInTwoLayerSoil());
     winkyr_test::ScopedCaseForms caseForms("MATSOIL");
 
     std::vector<Mapped> mapped;
@@ -95,6 +90,9 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
     double faultCurrent = 1908.0;
     std::string typedCurrent = "1908";
     Point3D matCorner, movedCorner;
+    // What the insertion form inserts, and whether the soil form types two layers or one.
+    std::string inserting;
+    bool twoLayers = true;
     int phase = 0, wait = 0;
     std::set<std::string> driving;
     const winkyr_test::Session session = winkyr_test::RunAsUser(
@@ -137,7 +135,8 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
                     last.vmax = grid->vmax;
                 if (!winkyr_test::ChooseMenuItem(frame, cmd::kFileSave))
                     return fail("File > Save");
-                last.tool = ToolMaxTouch(model->CaseBasePath() + ".001", faultCurrent, last.toolOutput);
+                last.tool =
+                    ToolMaxTouch(model->CaseBasePath() + ".001", faultCurrent, *plot, last.toolOutput);
                 return false;
             };
             wait = 3;
@@ -151,55 +150,85 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
                 case 2:
                     if (model == nullptr)
                         return fail("no editor opened");
-                    // The mat as drawn and its soil typed in, here read as the case's ground file.
-                    if (!model->ReadGroundSystemFile(source))
-                        return fail("the ground file was not read");
-                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
-                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage) ||
-                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent)) &&
-                           fail("View > Plot Page, Touch Voltage, Fault Current");
-                case 3:
-                    if (plot == nullptr || mat == nullptr)
-                        return fail("no mat or no frame in the ground file");
-                    return update("the first map");
-                case 5:
-                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...") &&
-                           fail("Soil...");
-                case 6:
-                    return update("the soil changed to 400 ohm-m");
-                case 8:
                     if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
                         sub->showMaximized();
+                    inserting = "Rectangular Ground Mat";
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode) &&
+                           fail("Insert... > Electrode");
+                case 3:
+                    if (view->PendingInsertElement() == nullptr)
+                        return fail("the mat waits for its placing drag");
+                    winkyr_test::ClickAt(*editor, -35, -35, Point3D(35, 35, 0));
+                    return false;
+                case 4:
+                    if (mat == nullptr)
+                        return fail("no mat drawn");
+                    // Its properties, opened by a double click on its west edge, give it 10 m meshes.
+                    winkyr_test::DoubleClickAt(*editor, mat->ptCorners[1].x,
+                                               0.5 * (mat->ptCorners[1].y + mat->ptCorners[2].y));
+                    return false;
+                case 5:
+                    return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...")) &&
+                           fail("Zoom All, Soil...");
+                case 6:
+                    twoLayers = false;  // the next soil typed in
+                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
+                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
+                           fail("View > Plot Page, Insert... > Plot Frame");
+                case 7:
+                    // The frame over the mat's plan, drawn from corner to corner.
+                    if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
+                        return fail("the plot frame waits for its drag");
+                    winkyr_test::ClickAt(*editor, -35, -35, Point3D(35, 35, 0));
+                    return false;
+                case 8:
+                    // A step back shows the frame's heading, legend and note whole.
+                    return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
+                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage) ||
+                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent)) &&
+                           fail("Zoom Out, View > Touch Voltage, Fault Current");
+                case 9:
+                    if (plot == nullptr)
+                        return fail("no plot frame drawn");
+                    return update("the first map");
+                case 11:
+                    return !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...") &&
+                           fail("Soil...");
+                case 12:
+                    return update("the soil changed to 400 ohm-m");
+                case 14:
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage1) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll)) &&
                            fail("View > Drawing Page, Zoom All");
-                case 9: {
+                case 15: {
                     // On the drawing page the mat is dragged by the middle of its west edge, 5 m east
                     // and 5 m north; the plot page shows the map again.
                     Point3D high;
                     mat->GetExtent(matCorner, high);
-                    winkyr_test::ClickAt(*editor, -35, 0, Point3D(-30, 5, 0));
+                    winkyr_test::ClickAt(*editor, matCorner.x, 0.5 * (matCorner.y + high.y),
+                                         Point3D(matCorner.x + 5, 0.5 * (matCorner.y + high.y) + 5, 0));
                     mat->GetExtent(movedCorner, high);
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) && fail("View > Plot Page");
                 }
-                case 10:
+                case 16:
                     return update("the mat moved");
-                case 12:
+                case 18:
                     faultCurrent = 2500.0;
                     typedCurrent = "2500";
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent) &&
                            fail("View > Fault Current");
-                case 13:
+                case 19:
                     return update("the fault current changed to 2500 A");
-                case 15:
+                case 21:
                     if (!winkyr_test::ChooseMenuItem(frame, cmd::kUndo))
                         return fail("Edit > Undo");
                     return update("the move undone");
-                case 4:
-                case 7:
-                case 11:
-                case 14:
-                case 16:
+                case 10:
+                case 13:
+                case 17:
+                case 20:
+                case 22:
                     return collect();
                 default:
                     return true;
@@ -212,13 +241,35 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
             if (!driving.insert(file).second)
                 return;
             forms::ui::FormDriver driver(window);
-            if (file == "REM_GFLT.DFE") {
+            if (file == "GRD_INSERT.DFE") {
+                if (!winkyr_test::ChooseInsertRow(driver, window.Form(), inserting))
+                    failures.push_back("no row " + inserting + " in the insertion form");
+                driver.Click(0);  // OK
+            } else if (file == "GRD_GE01.DFE") {
+                // Centred at the origin, 7 x 7 meshes of 10 m, 0.5 m deep, in the lengths the form
+                // shows.
+                const auto length = [](double metres) {
+                    return std::to_string(LengthToDisplayUnits(1, metres));
+                };
+                const std::pair<int, std::string> typed[] = {{1, "0"},        {2, "0"}, {3, length(10)},
+                                                             {4, length(10)}, {5, "7"}, {6, "7"},
+                                                             {7, length(0.5)}};
+                for (const auto& [box, value] : typed)
+                    driver.Type(box, value);
+                driver.Click(4);  // OK
+            } else if (file == "REM_GFLT.DFE") {
                 driver.Type(0, typedCurrent);
                 driver.Click(0);
             } else if (file == "SOIL_Main.DFE") {
                 driver.Click(0);  // Soil Layers Typed In
                 driver.Click(7);  // Open Form: the soil-layer form, back when it closes
                 driver.Click(6);  // OK
+            } else if (file == "SOIL_Parameters.DFE" && twoLayers) {
+                driver.Click(10);  // two layers: 300 ohm-m 2 m deep over 100 ohm-m
+                driver.Type(1, "300");
+                driver.Type(2, "100");
+                driver.Type(12, "6.56168");  // feet
+                driver.Click(5);             // OK
             } else if (file == "SOIL_Parameters.DFE") {
                 driver.Click(9);  // one layer
                 driver.Type(1, "400");

@@ -7,13 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "common/numberformat.h"
+#include "elements/grd_ge02.h"
 #include "elements/grd_ge14.h"
 #include "elements/grd_path.h"
 #include "elements/plotgridslot.h"
+#include "ground/groundcommit.h"
 #include "library/clbe.h"
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
@@ -140,14 +146,40 @@ TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
         Conductor(2.0 * i - 30, -30, 2.0 * i - 30, 30);
     }
     GRD_GE14& frame = Frame(35.0, 16);
+    // A step to undo: one more conductor, away from the mat.
+    {
+        GroundCommit commit(model);
+        commit.Add(CreateElement(GRD_GE02::kType, &model))->SetCorners(Point3D(50, 0, 0), Point3D(60, 0, 0));
+        commit.Push("Insert");
+    }
     ASSERT_TRUE(view.SetCurrentPage(2));
     ASSERT_TRUE(view.SetPlotQuantity(kEarthVoltage));
     const int elements = model.GetElementCount();
+    const std::uint64_t revision = model.Revision();
     view.UpdatePlotFrames();
     ASSERT_TRUE(view.PlotUpdateRunning());
-    view.OnEditSelectAll();
-    view.OnEditDelete();  // refused: the model is being read
-    EXPECT_EQ(model.GetElementCount(), elements);
+    // While the run owns the model every edit is refused with a word in the status field, and the
+    // fault current form does not open.
+    host.enteredCurrent = 300.0;
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"Delete",
+         [&] {
+             view.OnEditSelectAll();
+             view.OnEditDelete();
+         }},
+        {"Undo", [&] { view.OnEditUndo(); }},
+        {"Fault Current", [&] { view.OnFaultCurrent(); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        const std::size_t said = user->StatusTexts().size();
+        edit();
+        EXPECT_GT(user->StatusTexts().size(), said) << name;
+        EXPECT_EQ(model.GetElementCount(), elements) << name;
+        EXPECT_EQ(model.Revision(), revision) << name;
+        EXPECT_EQ(host.faultCurrent, 100.0) << name;
+        EXPECT_EQ(LastStatus(), "The ground model is in use by a computation: wait until it ends") << name;
+    }
+    EXPECT_TRUE(view.PlotUpdateRunning());
     view.StopPlotUpdate();
     EXPECT_FALSE(view.PlotUpdateRunning());
     ui->RunQueued();

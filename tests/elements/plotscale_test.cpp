@@ -132,6 +132,26 @@ TEST_F(PlotScaleTest, LabelsAreKeptUntilADragOrANewMap) {
         EXPECT_LT(label.value, 20.0) << "only the levels left of the new end";
 }
 
+TEST_F(PlotScaleTest, LabelsOfAnOlderSolutionAreNotDrawn) {
+    // The labels were kept while nothing moved, and went on reading the values of a map that the
+    // model had left behind (a new soil, another fault current).
+    platform::testing::RecordingDc current;
+    m_scale->Draw2D(current, View());
+    ASSERT_FALSE(current.Forms("TextOut").empty());
+    const auto older = m_host.solution;
+    m_host.solution = solvertest::StandInSolution();
+    platform::testing::RecordingDc stale;
+    m_scale->Draw2D(stale, View());
+    EXPECT_TRUE(stale.Forms("TextOut").empty()) << "no values of the map of the older solution";
+    EXPECT_EQ(m_scale->ComputeLegend(), 0);
+    // The map made again from the model's solution labels the line again.
+    m_frame->GridSlot()->Publish(solvertest::OfSolution(RampGrid(), *m_host.solution));
+    ASSERT_EQ(m_scale->ComputeLegend(), 1);
+    EXPECT_FALSE(m_scale->Labels().empty());
+    m_host.solution = older;
+    EXPECT_EQ(m_scale->ComputeLegend(), 0) << "nor of a newer one";
+}
+
 // Placed in any view, dragged whole or by an end, the line stays on the map plane; the grid rounds
 // both ends; every drag and transform makes the labels stale.
 TEST_F(PlotScaleTest, DragsStayOnTheMapPlaneAndRoundBothEnds) {

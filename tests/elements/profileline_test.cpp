@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "common/numberformat.h"
 #include "common/programsettings.h"
@@ -362,6 +363,27 @@ TEST_F(RodProfiles, TheCursorReadsTheNearestValueAlongTheLine) {
     m_host.solution = rod.Solution();
     EXPECT_EQ(path->ShowPlotValueAt({710, 506}, view), 1);
     EXPECT_EQ(m_user->StatusTexts().back().text, reading + "   " + kOutOfDateNote);
+}
+
+TEST_F(RodProfiles, ThePlotOfAProfileOfAnOlderSolutionSaysSoInItsTitle) {
+    auto path = Line(Point3D(0.5, 0, 0), Point3D(20.5, 0, 0));
+    auto profile = Profile(*path, kProfileTouchVoltage);
+    ASSERT_TRUE(profile);
+    path->ProfileSlot()->Publish(std::make_shared<const PathProfile>(*profile));
+    std::vector<std::string> titles;
+    const auto plot = [&] {
+        Then([&](CxDialog& form) {
+            titles.push_back(form.Plot(0)->m_title);
+            return 1;
+        });
+        path->ShowProfilePlot();
+    };
+    plot();
+    m_host.solution = rod.Solution();  // the model solved again
+    plot();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Touch Voltage");
+    EXPECT_EQ(titles[1], std::string("Touch Voltage - ") + kOutOfDateNote);
 }
 
 TEST_F(RodProfiles, TheFormStoresTheModeAndReferenceAndPlotsTheProfile) {

@@ -22,7 +22,7 @@ int StoreGsimSoilData(KyrAnal& anal, int iCase) {
         KyrMessageBox("The solver step GroundSegmentation is not available");
         return 0;
     }
-    if (!steps.groundSegmentation(*anal.pM139Slvr, 1))
+    if (!steps.groundSegmentation(*anal.pM139Slvr, anal.measurementModel, 1))
         return 0;
     anal.CopyTransferData();
     return GSIM_StoreSoilData(*anal.pSoil, MeasuredSoilCase(anal), iCase);

@@ -10,6 +10,7 @@
 
 #include "analysis/measurementmodelsteps.h"
 #include "instrument/caselinks.h"
+#include "solver/measurementmodelresult.h"
 
 class KyrDaq;
 class M139Slvr;
@@ -83,6 +84,14 @@ public:
     std::array<int, kModels> iGrModelSkip{};
     std::array<double, 2> dEstParLines{};
     double dEstParMeasuredRho = 0, dEstParLeadDistFactor = 0, dEstParGndSizeFactor = 0;
+
+    // --- Measurement model -----------------------------------------------------------------------
+    /// The figures the last measurement-model step handed over: all the analysis reads of the solver.
+    MeasurementModelResult measurementModel;
+    double rho_var = 0.0;  ///< ohm-metres: the uniform soil the probe data are reduced with
+    /// Per-probe weights of the fits: the real and imaginary parts of the probe mismatches, the soil
+    /// estimate's, and the probe differences of the soil model.
+    std::array<double, kProbes> prb_wr{}, prb_wi{}, dSoilWeightKYR{}, dSoilProbeFactor{};
 
     // --- Probe data ------------------------------------------------------------------------------
     Complex cInitialGuessHigh{};

@@ -12,7 +12,6 @@
 #include "common/statustext.h"
 #include "numeric/ccmatrix.h"
 #include "soil/csoil.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -172,9 +171,10 @@ struct LadderSection {
     Complex shunt, series;
 };
 
-LadderSection GroundSection(const M139Slvr& slvr, const KyrAnal& anal, double rho, double f, double length) {
-    const double z00 = slvr.dTestGrgResFree;
-    const double rhoS = z00 / slvr.dGrdResFreOvRho;
+LadderSection GroundSection(const MeasurementModelResult& model, const KyrAnal& anal, double rho, double f,
+                            double length) {
+    const double z00 = model.dTestGrgResFree;
+    const double rhoS = z00 / model.dGrdResFreOvRho;
     const double w = 2.0 * std::numbers::pi * f;
     const double n = anal.nAemSpans;
     LadderSection s;
@@ -187,8 +187,8 @@ LadderSection GroundSection(const M139Slvr& slvr, const KyrAnal& anal, double rh
 }  // namespace
 
 Complex KyrAnal::AEM_GroundAdmittance(double rho, double f) const {
-    const LadderSection s =
-        GroundSection(*pM139Slvr, *this, rho, f, dEstParGndSizeFactor * pM139Slvr->dGrSystemLength);
+    const LadderSection s = GroundSection(measurementModel, *this, rho, f,
+                                          dEstParGndSizeFactor * measurementModel.dGrSystemLength);
     const Complex zsh = 1.0 / s.shunt;
     Complex z = s.series + zsh;
     for (int k = 1; k < nAemSpans; ++k)
@@ -197,7 +197,7 @@ Complex KyrAnal::AEM_GroundAdmittance(double rho, double f) const {
 }
 
 Complex KyrAnal::AEM_GroundAdmittanceInfinite(double rho, double f) const {
-    const LadderSection s = GroundSection(*pM139Slvr, *this, rho, f, pM139Slvr->dGrSystemLength);
+    const LadderSection s = GroundSection(measurementModel, *this, rho, f, measurementModel.dGrSystemLength);
     return 1.0 / (s.series + std::sqrt(s.series * s.series + 4.0 * s.series / s.shunt));
 }
 
@@ -232,13 +232,13 @@ Complex KyrAnal::AEM_SplitFactor(double rho, double f) const {
 }
 
 int KyrAnal::AEM_ComputeProbeAlpha(double dRho, double dFreq, Complex alpha[kProbes], Complex beta[kProbes]) {
-    const M139Slvr& slvr = *pM139Slvr;
-    const int groups = slvr.nGndGroups;
-    const double rhoS = slvr.dTestGrgResFree / slvr.dGrdResFreOvRho;
+    const MeasurementModelResult& model = measurementModel;
+    const int groups = model.nGndGroups;
+    const double rhoS = model.dTestGrgResFree / model.dGrdResFreOvRho;
     CCMatrix z(groups, groups);
     for (int r = 0; r < groups; ++r)
         for (int c = 0; c < groups; ++c)
-            z.entry[r][c] = slvr.GrGrpAdmittance[r][c] * rhoS / dRho;
+            z.entry[r][c] = model.GrGrpAdmittance[r][c] * rhoS / dRho;
     // The ground system's own admittance to remote earth becomes the ladder's.
     Complex y00 = AEM_GroundAdmittance(dRho, dFreq);
     for (int k = 1; k < groups; ++k)
@@ -263,16 +263,16 @@ int KyrAnal::AEM_LeadCoupling(double rho, double f, Complex out[kProbes]) const 
         out[i] = 0.0;
     if (f <= 0.0 || pSoil == nullptr || pSoil->iInducedVoltageCorrection == 0)
         return 1;
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     const double depth = std::sqrt(rho / f) * 2160.0 * 0.3048;
     double cbar = 0.0;
     for (int i = 0; i < kProbes; ++i)
-        cbar += slvr.dPrbCreCosine[i];
+        cbar += model.dPrbCreCosine[i];
     cbar /= kProbes;
     const double sbar = std::sqrt(std::max(0.0, 1.0 - cbar * cbar));
     const double w = 2.0 * std::numbers::pi * f;
     for (int i = 0; i < kProbes; ++i) {
-        const double lp = slvr.dInstPrbDistance[i];
+        const double lp = model.dInstPrbDistance[i];
         const double d = std::max(2.0, 0.5 * lp * sbar);
         out[i] = Complex(f * 1e-6 * cbar * lp,
                          std::log(depth / (d * dEstParLeadDistFactor)) * (w * 2e-7) * lp * cbar);

@@ -5,7 +5,6 @@
 #include "common/debughooks.h"
 #include "common/messagebox.h"
 #include "instrument/kyrdaq.h"
-#include "solver/m139slvr.h"
 
 // Diagnostic listings of the analysis state. Every line is formatted into sAnalysisText and handed
 // to the debug output; the results of the analysis never depend on them.
@@ -42,7 +41,7 @@ void KyrAnal::DebugProbeCounts() {
 }
 
 int KyrAnal::DebugKyrAnalysis001() {
-    const M139Slvr& s = *pM139Slvr;
+    const MeasurementModelResult& s = measurementModel;
     for (int k = 0; k < 2; ++k)
         DebugLine("Start report in routine DebugKyrAnalysis001\n");
     DebugLine(common::CFormat(" performance index: %.2f\n", dPerformanceIndex));
@@ -64,12 +63,12 @@ int KyrAnal::DebugKyrAnalysis001() {
     DebugStateTable(dGrState.data(), allowed.data());
     DebugLine(common::CFormat(" number of reduced data:\t%d\n", nFreqSamples));
     DebugLine(common::CFormat(" frequency step:\t\t\t%.5f\n", dFreqStep));
-    DebugLine(common::CFormat(" rho_var:\t\t\t\t\t%.5f\n", s.rho_var));
+    DebugLine(common::CFormat(" rho_var:\t\t\t\t\t%.5f\n", rho_var));
     DebugLine(" ieq active    prb_wr    prb_wi pseudo_ge pseudo_ce pseudo_cg\n");
     DebugLine(" --- ------ --------- --------- --------- --------- ---------\n");
     for (int j = 0; j < kProbes; ++j)
-        DebugLine(common::CFormat(" %3d %6d %9.4f %9.4f %9.4f %9.4f %9.4f\n", j, iProbeActive[j], s.prb_wr[j],
-                                  s.prb_wi[j], s.pseudo_ge[j], s.pseudo_ce[j], s.pseudo_cg[j]));
+        DebugLine(common::CFormat(" %3d %6d %9.4f %9.4f %9.4f %9.4f %9.4f\n", j, iProbeActive[j], prb_wr[j],
+                                  prb_wi[j], s.pseudo_ge[j], s.pseudo_ce[j], s.pseudo_cg[j]));
     return 1;
 }
 
@@ -177,21 +176,20 @@ int KyrAnal::DebugKyrAnalysisCoherence() {
 }
 
 int KyrAnal::DebugKyrAnalysisSoil001() {
-    const M139Slvr& s = *pM139Slvr;
     DebugLine("\n\n------------------------------------DebugKyrAnalysisSoil001\n");
     DebugLine(common::CFormat(" performance index: %.2f\n", dSoilObjective));
     DebugLine(common::CFormat(" degrees of freedom: %d\n", nDegreesOfFreedom));
     DebugProbeCounts();
     DebugLine(common::CFormat(" number of reduced data:\t%d\n", nFreqSamples));
     DebugLine(common::CFormat(" frequency step:\t\t\t%.5f\n", dFreqStep));
-    DebugLine(common::CFormat(" rho_var:\t\t\t\t\t%.5f\n", s.rho_var));
+    DebugLine(common::CFormat(" rho_var:\t\t\t\t\t%.5f\n", rho_var));
     DebugLine("\n");
     DebugStateTable(dSoilState.data(), dSoilStep.data());
     DebugLine("\n");
     DebugLine(" ieq active dSoilWeightKYR\n");
     DebugLine(" --- ------ --------------\n");
     for (int j = 0; j < kProbes; ++j)
-        DebugLine(common::CFormat(" %3d %6d %14.7f\n", j, iProbeActive[j], s.dSoilWeightKYR[j]));
+        DebugLine(common::CFormat(" %3d %6d %14.7f\n", j, iProbeActive[j], dSoilWeightKYR[j]));
     DebugLine("\n");
     return 1;
 }

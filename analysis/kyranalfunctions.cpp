@@ -10,7 +10,6 @@
 #include "instrument/kyrdaq.h"
 #include "platform/api/services.h"
 #include "platform/api/uithread.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -60,14 +59,14 @@ void ShowReportOnUiThread(const std::string& text) {
 
 int KyrAnal::KyrAnalysisFunction4() {
     const Band band = TouchBand(dBaseFreq, dFreqStep, nFreqSamples);
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     for (int j = 0; j < nProbes; ++j) {
         double mean = 0.0;
         for (int i = band.lo; i < band.hi; ++i)
             mean += std::abs(pProbeMeasZ[j][i]);
         mean /= band.Count();
-        double v = mean / (1.0 - slvr.pseudo_cg[j]);
-        v /= (1.0 - slvr.pseudo_ge[j] + slvr.pseudo_ce[j]) / (1.0 - slvr.pseudo_ge[j]);
+        double v = mean / (1.0 - model.pseudo_cg[j]);
+        v /= (1.0 - model.pseudo_ge[j] + model.pseudo_ce[j]) / (1.0 - model.pseudo_ge[j]);
         dTouchVoltage[j] = v * dFaultCurrent;
     }
     iAnalysisDebug = 0;
@@ -80,7 +79,7 @@ int KyrAnal::KyrAnalysisFunction5() {
         double sum = 0.0;
         for (int i = band.lo; i < band.hi; ++i)
             sum += std::abs(pProbeMeasZ[j][i]);
-        dTouchVoltage[j] = sum * (1.0 / band.Count()) * dFaultCurrent / pM139Slvr->dCRetProbeFactor;
+        dTouchVoltage[j] = sum * (1.0 / band.Count()) * dFaultCurrent / measurementModel.dCRetProbeFactor;
     }
     dStepVoltage = 0.0;
     for (int j = 1; j < nProbes; ++j) {
@@ -114,7 +113,7 @@ int KyrAnal::TransferVoltageMode0() {
     if (band.hi - band.lo < 2)
         band.hi = band.lo + 2;
     band = ClipBand(band, nFreqSamples);
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     for (int k = 0; k < 3; ++k) {
         double mean = 0.0;
         for (int i = band.lo; i < band.hi; ++i)
@@ -122,7 +121,7 @@ int KyrAnal::TransferVoltageMode0() {
         dXferVoltage[k] = mean / band.Count();
     }
     for (int j = 3; j < nProbes; ++j)
-        dXferVoltage[j - 3] *= (1.0 - slvr.pseudo_ge[j] + slvr.pseudo_ce[j]) / (1.0 - slvr.pseudo_ge[j]);
+        dXferVoltage[j - 3] *= (1.0 - model.pseudo_ge[j] + model.pseudo_ce[j]) / (1.0 - model.pseudo_ge[j]);
     double zg = 0.0;
     for (int i = band.lo; i < band.hi; ++i)
         zg += std::abs(pGroundModelZ[i]);
@@ -139,16 +138,16 @@ int KyrAnal::TransferVoltageMode1() {
         if (iProbeActive[j] == 1)
             zx[j] = Interpolate(pProbeMeasZ[j], x, nFreqSamples);
 
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     sAnalysisText.clear();
     const double r0 = 0.35 * GroundSystemSize();
-    const double distance = slvr.dInstCreDistance;
+    const double distance = model.dInstCreDistance;
     for (int j = 0; j < nProbes; ++j) {
-        if (iProbeActive[j] != 1 || !(r0 <= 0.9 * slvr.dInstPrbDistance[j]))
+        if (iProbeActive[j] != 1 || !(r0 <= 0.9 * model.dInstPrbDistance[j]))
             continue;
-        const double d1 = 1.0 / r0 - 1.0 / slvr.dInstPrbDistance[j];
+        const double d1 = 1.0 / r0 - 1.0 / model.dInstPrbDistance[j];
         const double d2 =
-            1.0 / r0 - 1.0 / distance - 1.0 / slvr.dInstPrbDistance[j] + 1.0 / slvr.dAveCrePrbDist[j];
+            1.0 / r0 - 1.0 / distance - 1.0 / model.dInstPrbDistance[j] + 1.0 / model.dAveCrePrbDist[j];
         if (std::abs(d2) < 0.1 * d1) {
             sAnalysisText2 = common::CFormat("\nProbe %s", g_ProbeShortNames[j].c_str());
             sAnalysisText += sAnalysisText2;

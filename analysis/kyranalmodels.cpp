@@ -15,7 +15,6 @@
 #include "instrument/kyrdaq.h"
 #include "numeric/pseudoinverse.h"
 #include "numeric/rawarrays.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -99,7 +98,7 @@ int KyrAnal::KyrModel_InitEstimationModel_PG() {
 int KyrAnal::InitEstimationModel(const char* routine) {
     if (iGrEstModel < 1 || iGrEstModel > 7)
         return ModelFailure(routine);
-    const double rho0 = pM139Slvr->rho_var;
+    const double rho0 = rho_var;
     m_rho0 = rho0;
     const bool small = iGrEstModel == 1 || iGrEstModel == 3;
     const Complex a = small ? Complex(0.1, 0.1) : Complex(10.1, 10.1);
@@ -133,14 +132,14 @@ int KyrAnal::InitEstimationModel(const char* routine) {
 // --- Terms, equations and model -----------------------------------------------------------------
 
 int KyrAnal::KyrModel_ComputeTerms(int sample, int probe) {
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     const double f = sample * dFreqStep;
     double length = 10.0;
     if (iKyrFunction == 0 || iKyrFunction == 5 || iKyrFunction == 6)
         length = std::pow(GroundSystemSize() / 1.1, 1.4);
     else if (iKyrFunction == 2 || iKyrFunction == 10)
         length = std::pow(0.5 * GroundSystemSize(), 1.4);
-    const double r0 = slvr.dGrdResFreOvRho;
+    const double r0 = model.dGrdResFreOvRho;
     const double tau = length * 1.12e-4 * r0 / std::sqrt(std::numbers::pi);
     const double x = 0.5 * f * tau;
     const Complex g = r0 * Complex(1.0 + x * x, x);
@@ -148,9 +147,9 @@ int KyrAnal::KyrModel_ComputeTerms(int sample, int probe) {
     const auto wave = [beta](double p, double d) {
         return p * Complex(std::cos(beta * d), std::sin(beta * d));
     };
-    const Complex w1 = wave(slvr.pseudo_cg[probe], slvr.dGrdCreDistance);
-    const Complex w2 = wave(slvr.pseudo_ge[probe], slvr.dAveGrdPrbDist[probe]);
-    const Complex w3 = wave(slvr.pseudo_ce[probe], slvr.dAveCrePrbDist[probe]);
+    const Complex w1 = wave(model.pseudo_cg[probe], model.dGrdCreDistance);
+    const Complex w2 = wave(model.pseudo_ge[probe], model.dAveGrdPrbDist[probe]);
+    const Complex w3 = wave(model.pseudo_ce[probe], model.dAveCrePrbDist[probe]);
     const Complex zm = pProbeMeasZ[probe][sample];
     m_terms[0] = g;
     m_terms[1] = zm;
@@ -457,7 +456,6 @@ int KyrAnal::KyrModel_GaussNewtonFit() {
 // --- Fit confidence -----------------------------------------------------------------------------
 
 void KyrAnal::SetProbeNoiseWeights(double level) {
-    M139Slvr& slvr = *pM139Slvr;
     const int first = nFreqSamples / 5;
     for (int j = 0; j < nProbes; ++j) {
         double a = 0.0, b = 0.0;
@@ -470,12 +468,11 @@ void KyrAnal::SetProbeNoiseWeights(double level) {
         a = a / count * level * level;
         b = b / count * level * level;
         const double r = std::sqrt(a * a + b * b);
-        slvr.prb_wr[j] = slvr.prb_wi[j] = r < 1e-6 ? 1e6 : 3.0 / r;
+        prb_wr[j] = prb_wi[j] = r < 1e-6 ? 1e6 : 3.0 / r;
     }
 }
 
 void KyrAnal::ComputeChiSquareSum() {
-    const M139Slvr& slvr = *pM139Slvr;
     const double threshold = pKyrDaq != nullptr ? pKyrDaq->COHERENCE_THRESHOLD : 0.0;
     double sum = 0.0;
     int count = 0;
@@ -485,8 +482,7 @@ void KyrAnal::ComputeChiSquareSum() {
             if (iProbeActive[j] != 1 || !(q > threshold))
                 continue;
             const Complex d = pProbeMeasZ[j][b] - pProbeModelZ[j][b];
-            sum += (q * d.real()) * (q * d.real()) * slvr.prb_wr[j] +
-                   (q * d.imag()) * (q * d.imag()) * slvr.prb_wi[j];
+            sum += (q * d.real()) * (q * d.real()) * prb_wr[j] + (q * d.imag()) * (q * d.imag()) * prb_wi[j];
             ++count;
         }
     m_chiSquareSum = sum;

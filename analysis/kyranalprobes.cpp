@@ -8,7 +8,6 @@
 #include "common/messagebox.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
-#include "solver/m139slvr.h"
 
 void KyrAnal::UpdateActiveProbeList() {
     nActiveProbes = 0;
@@ -80,13 +79,13 @@ int KyrAnal::ProbeSelectionAll() {
 
 int KyrAnal::RejectInconsistentProbes() {
     sAnalysisText2.clear();
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     const auto& layers = RunModel().GetSoilLayers();
     const double rho1 = layers.empty() ? 0.0 : layers[0].dResistivity;
-    const double grid = slvr.GrGrpImpedance != nullptr ? slvr.GrGrpImpedance[0][0] : 0.0;
+    const double grid = !model.GrGrpImpedance.empty() ? model.GrGrpImpedance[0][0] : 0.0;
     std::array<double, kProbes> r{};
     for (int j = 0; j < nProbes; ++j) {
-        const double d = grid / rho1 - slvr.pseudo_ge[j] + slvr.pseudo_ce[j] - slvr.pseudo_cg[j];
+        const double d = grid / rho1 - model.pseudo_ge[j] + model.pseudo_ce[j] - model.pseudo_cg[j];
         r[j] = std::abs(d) <= 1e-6 ? 0.0 : std::abs(XferRed(j, nFreqSamples / 2).real() / d);
     }
     double lo = kInfinity, hi = 0.0, sum = 0.0;
@@ -129,7 +128,7 @@ int KyrAnal::ComputeInitialGuess() {
         return 0;
     }
     cInitialGuessHigh = sum / static_cast<double>((n - i0) * probes);
-    pM139Slvr->rho_var = cInitialGuessHigh.real() / pM139Slvr->dGrdResFreOvRho;
+    rho_var = cInitialGuessHigh.real() / measurementModel.dGrdResFreOvRho;
     return 1;
 }
 
@@ -146,11 +145,10 @@ int KyrAnal::ComputeProbeWeights() {
         msr[j] /= (n - i2);
         msi[j] /= (n - i2);
     }
-    M139Slvr& slvr = *pM139Slvr;
     const double ref = msr[nProbes - 1];
     for (int j = 0; j < nProbes; ++j) {
-        slvr.prb_wr[j] = msr[j] < 1e-6 ? 1e6 : 1.0 / msr[j];
-        slvr.prb_wi[j] = msi[j] < 0.01 * ref ? 100.0 * slvr.prb_wr[j] : 1.0 / msi[j];
+        prb_wr[j] = msr[j] < 1e-6 ? 1e6 : 1.0 / msr[j];
+        prb_wi[j] = msi[j] < 0.01 * ref ? 100.0 * prb_wr[j] : 1.0 / msi[j];
     }
     return 1;
 }

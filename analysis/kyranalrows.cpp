@@ -22,7 +22,6 @@
 #include "common/tokenizer.h"
 #include "instrument/companioncase.h"
 #include "instrument/kyrdaq.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -331,23 +330,22 @@ std::string KyrAnal::LocationRecord(int first) {
     daq.ResetGroundSolution();
     const MeasurementModelSteps& steps = m_modelSteps;
     if (pM139Slvr != nullptr && steps.measurementModelSimple)
-        steps.measurementModelSimple(*pM139Slvr);
+        steps.measurementModelSimple(*pM139Slvr, measurementModel);
 
     std::string record =
         "CASE " + daq.CaseNameText() + "\n" + common::CFormat("\tFIGURE %d\n", iFigureNumber);
-    const M139Slvr* slvr = pM139Slvr;
-    record += common::CFormat("\tKYR_XY_COORD %.2f %.2f\n", slvr != nullptr ? slvr->dInstPosX : 0.0,
-                              slvr != nullptr ? slvr->dInstPosY : 0.0);
+    const MeasurementModelResult& model = measurementModel;
+    record += common::CFormat("\tKYR_XY_COORD %.2f %.2f\n", model.dInstPosX, model.dInstPosY);
     double a = -1, b = -1;
     TitleMinutes(daq.TITLE, a, b);
     const int latitude = settings.latitude, longitude = settings.longitude;
     if ((latitude == 0 && longitude == 0) || b < 0 || b > 60 || a < 0 || a > 60) {
         double x = 0, y = 0, z = 0;
-        if (slvr != nullptr && slvr->dPrbCentreX != nullptr && nProbes > 0) {
+        if (model.hasProbeGeometry && nProbes > 0) {
             for (int j = 0; j < nProbes; ++j) {
-                x += slvr->dPrbCentreX[j];
-                y += slvr->dPrbCentreY[j];
-                z += slvr->dPrbCentreZ[j];
+                x += model.dPrbCentreX[j];
+                y += model.dPrbCentreY[j];
+                z += model.dPrbCentreZ[j];
             }
             x /= nProbes;
             y /= nProbes;

@@ -14,25 +14,26 @@
 #include "instrument/kyrdaq.h"
 #include "soil/csoil.h"
 #include "soil/gsimsoilcase.h"
-#include "solver/ccondseg.h"
 #include "solver/m139slvr.h"
 
 namespace {
 
-/// Runs one solver step of the measurement model; a missing step fails with its name.
-int RunStep(const std::function<int(M139Slvr&)>& step, M139Slvr& slvr, const char* name) {
+/// Runs one solver step of the measurement model, which hands its figures to `model`; a missing
+/// step fails with its name.
+int RunStep(const MeasurementModelSteps::Step& step, M139Slvr& slvr, MeasurementModelResult& model,
+            const char* name) {
     if (!step) {
         KyrMessageBox(std::string("The solver step ") + name + " is not available");
         return 0;
     }
-    return step(slvr);
+    return step(slvr, model);
 }
 
 }  // namespace
 
 SolverModel& KyrAnal::RunModel() const {
-    if (pM139Slvr != nullptr && pM139Slvr->pModel != nullptr)
-        return *pM139Slvr->pModel;
+    if (pM139Slvr != nullptr && pM139Slvr->AttachedModel() != nullptr)
+        return *pM139Slvr->AttachedModel();
     return *pM139Data;
 }
 
@@ -49,7 +50,7 @@ void KyrAnal::ResetTwoLayerSoil(double height) {
 int KyrAnal::InitGroundEstimationSetup() {
     ResetTwoLayerSoil(6.7);
     const MeasurementModelSteps& steps = m_modelSteps;
-    return RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") &&
+    return RunStep(steps.measurementModel, *pM139Slvr, measurementModel, "KyrMeasurementModelAnalysis") &&
            ProbeSelectionAll() && RejectInconsistentProbes() && ComputeInitialGuess() &&
            ComputeProbeWeights();
 }
@@ -87,8 +88,8 @@ int KyrAnal::InitAnalysis_PG() {
 int KyrAnal::InitAnalysis_TC() {
     ResetTwoLayerSoil(6.7);
     const MeasurementModelSteps& steps = m_modelSteps;
-    if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeSelectionAll() ||
-        !ComputeInitialGuess() || !ComputeProbeWeights())
+    if (!RunStep(steps.measurementModel, *pM139Slvr, measurementModel, "KyrMeasurementModelAnalysis") ||
+        !ProbeSelectionAll() || !ComputeInitialGuess() || !ComputeProbeWeights())
         return 0;
     CopySetupTransfer();
     return 1;
@@ -111,9 +112,9 @@ int KyrAnal::InitAnalysis_XF() {
 int KyrAnal::InitAnalysis_XF0() {
     ResetTwoLayerSoil(6.7);
     const MeasurementModelSteps& steps = m_modelSteps;
-    if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeSelectionAll() ||
-        !RejectInconsistentProbes() || !ComputeInitialGuess() || !ProbeSelectionAll() ||
-        !ComputeProbeWeights())
+    if (!RunStep(steps.measurementModel, *pM139Slvr, measurementModel, "KyrMeasurementModelAnalysis") ||
+        !ProbeSelectionAll() || !RejectInconsistentProbes() || !ComputeInitialGuess() ||
+        !ProbeSelectionAll() || !ComputeProbeWeights())
         return 0;
     CopySetupTransfer();
     // Only the yellow probes take part in the estimation; the blue ones are the remote points.
@@ -132,9 +133,10 @@ int KyrAnal::InitAnalysis_XF1() {
 
 int KyrAnal::InitAnalysis_ZT() {
     ResetTwoLayerSoil(6.7);
-    pM139Slvr->rho_var = 100.0;
+    rho_var = 100.0;
     const MeasurementModelSteps& steps = m_modelSteps;
-    if (!RunStep(steps.measurementModelSimple, *pM139Slvr, "KyrMeasurementModelAnalysisSimple") ||
+    if (!RunStep(steps.measurementModelSimple, *pM139Slvr, measurementModel,
+                 "KyrMeasurementModelAnalysisSimple") ||
         !ProbeSelectionAll() || !ComputeInitialGuess() || !ProbeSelectionAll() || !ComputeProbeWeights())
         return 0;
     CopySetupTransfer();
@@ -143,7 +145,7 @@ int KyrAnal::InitAnalysis_ZT() {
 
 int KyrAnal::InitAnalysis_FP() {
     ResetTwoLayerSoil(100.0);
-    pM139Slvr->rho_var = 100.0;
+    rho_var = 100.0;
     if (!SegmentWithProbeGeometry())
         return 0;
     CopySetupTransfer();
@@ -159,8 +161,9 @@ int KyrAnal::SegmentWithProbeGeometry() {
         KyrMessageBox("The solver step GroundSegmentation is not available");
         return 0;
     }
-    return steps.groundSegmentation(slvr, 1) &&
-           RunStep(steps.computeProbeGeometry, slvr, "ComputeProbeGeometry") && ProbeSelectionAll();
+    return steps.groundSegmentation(slvr, measurementModel, 1) &&
+           RunStep(steps.computeProbeGeometry, slvr, measurementModel, "ComputeProbeGeometry") &&
+           ProbeSelectionAll();
 }
 
 int KyrAnal::CopyCoherence() {
@@ -185,8 +188,8 @@ int KyrAnal::CopyTransferData() {
 }
 
 int KyrAnal::RemoveLeadCoupling() {
-    const M139Slvr& slvr = *pM139Slvr;
-    const double creDistance = slvr.dGrdCreDistance;
+    const MeasurementModelResult& model = measurementModel;
+    const double creDistance = model.dGrdCreDistance;
     const bool fixedDepth = iKyrFunction == 7 || iKyrFunction == 11;
     if (!fixedDepth && !(creDistance > 0.0)) {
         CopyTransferData();
@@ -199,7 +202,7 @@ int KyrAnal::RemoveLeadCoupling() {
     }
     for (int i = 0; i < nFreqSamples; ++i) {
         const double f = i * dFreqStep;
-        double depth = std::sqrt(slvr.rho_var / (f + 0.1)) * 2160.0 * 0.3048;
+        double depth = std::sqrt(rho_var / (f + 0.1)) * 2160.0 * 0.3048;
         const double s = std::sqrt(creDistance / depth);
         if (s < 1.0)
             depth *= s;
@@ -207,8 +210,8 @@ int KyrAnal::RemoveLeadCoupling() {
             depth = 10.0;
         const double scale = std::sqrt(creDistance / depth);
         for (int j = 0; j < nProbes; ++j) {
-            const double c = slvr.dPrbCreCosine[j];
-            const double length = slvr.dInstPrbDistance[j];
+            const double c = model.dPrbCreCosine[j];
+            const double length = model.dInstPrbDistance[j];
             double d = 0.5 * length * std::sqrt(1.0 - c * c);
             if (d < 1.0)
                 d = 1.0;
@@ -253,17 +256,14 @@ constexpr int kMainGroup = 0;
 constexpr double kNoiseFreeShare = 0.06;  ///< the lowest samples are left out of the start values
 
 /// Plan position of the centre of the group's first segment; false for a group without segments.
-bool FirstSegmentCentre(const M139Slvr& slvr, int group, double& x, double& y) {
-    if (group < 0 || group >= static_cast<int>(slvr.iFirstSegOfGroup.size()))
+bool FirstSegmentCentre(const MeasurementModelResult& model, int group, double& x, double& y) {
+    if (group < 0 || group >= static_cast<int>(model.firstSegmentCentre.size()))
         return false;
-    const int first = slvr.iFirstSegOfGroup[static_cast<std::size_t>(group)];
-    const int end = group + 1 < static_cast<int>(slvr.iFirstSegOfGroup.size())
-                        ? slvr.iFirstSegOfGroup[static_cast<std::size_t>(group) + 1]
-                        : slvr.vCondSegs.Count();
-    if (first < 0 || first >= end || first >= slvr.vCondSegs.Count())
+    const auto& centre = model.firstSegmentCentre[static_cast<std::size_t>(group)];
+    if (!centre)
         return false;
-    x = slvr.vCondSegs[first].ptCentre.x;
-    y = slvr.vCondSegs[first].ptCentre.y;
+    x = (*centre)[0];
+    y = (*centre)[1];
     return true;
 }
 
@@ -296,21 +296,17 @@ int KyrAnal::KyrInitSoil() {
 int KyrAnal::SoilMeasurementSetup() {
     CopyTransferData();
     const MeasurementModelSteps& steps = m_modelSteps;
-    if (!RunStep(steps.measurementModel, *pM139Slvr, "KyrMeasurementModelAnalysis") || !ProbeDistances())
+    if (!RunStep(steps.measurementModel, *pM139Slvr, measurementModel, "KyrMeasurementModelAnalysis") ||
+        !ProbeDistances())
         return 0;
-    // ProbeDistances has allocated the probe arrays when the measurement model had not.
-    for (int j = 0; j < kProbes; ++j)
-        pM139Slvr->dSoilWeightKYR[j] = 1.0;
+    dSoilWeightKYR.fill(1.0);
     return 1;
 }
 
 int KyrAnal::ProbeDistances() {
-    M139Slvr& slvr = *pM139Slvr;
-    if (slvr.dSoilProbeFactor == nullptr)
-        slvr.AllocateProbeArrays();
     double x[kSoilSetupGroups] = {}, y[kSoilSetupGroups] = {};
     for (int g = 0; g < kSoilSetupGroups; ++g)
-        if (!FirstSegmentCentre(slvr, g, x[g], y[g])) {
+        if (!FirstSegmentCentre(measurementModel, g, x[g], y[g])) {
             // Every distance below needs all nine electrodes of the set-up.
             KyrMessageBox("Invalid number of electrodes for soil resistivity analysis");
             return 0;
@@ -340,8 +336,8 @@ int KyrAnal::ProbeDistances() {
         KyrMessageBox("No measured data for this case: the analysis cannot run.");
         return 0;
     }
-    slvr.rho_var = (highest + lowest) / 2.0;
-    dSoilState[0] = dSoilState[1] = slvr.rho_var;
+    rho_var = (highest + lowest) / 2.0;
+    dSoilState[0] = dSoilState[1] = rho_var;
     dSoilState[2] = u[3];
     dSoilRefDepth = (2.0 * w[3] + u[3]) / 2.0;
     const double lower[3] = {0.7 * lowest, 0.7 * lowest, 0.25 * u[3]};
@@ -352,7 +348,7 @@ int KyrAnal::ProbeDistances() {
         dSoilStep[k] = (upper[k] - lower[k]) * 0.1;
     }
     for (int j = 0; j < kProbes; ++j) {
-        slvr.dSoilProbeFactor[j] = slvr.prb_wr[j] = slvr.prb_wi[j] = 1.0;
+        dSoilProbeFactor[j] = prb_wr[j] = prb_wi[j] = 1.0;
         iProbeActive[j] = 1;
     }
     UpdateActiveProbeList();

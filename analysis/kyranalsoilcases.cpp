@@ -41,7 +41,7 @@ void KyrAnal::KeepSoilCaseResults() {
         r.estimation[static_cast<std::size_t>(j)] = pProbeCoherence[static_cast<std::size_t>(j)];
     r.n = kProbes;
     r.m = std::clamp(nFreqSamples, 0, kSampleCapacity);
-    r.block = {dFreqStep, pM139Slvr != nullptr ? pM139Slvr->rho_var : 0.0, dSoilNorm};
+    r.block = {dFreqStep, rho_var, dSoilNorm};
 }
 
 void KyrAnal::TakeSoilCaseResults() {
@@ -62,8 +62,7 @@ void KyrAnal::TakeSoilCaseResults() {
     }
     nFreqSamples = std::clamp(r.m, 0, kSampleCapacity);
     dFreqStep = r.block[0];
-    if (pM139Slvr != nullptr)
-        pM139Slvr->rho_var = r.block[1];
+    rho_var = r.block[1];
     dSoilNorm = r.block[2];
 }
 
@@ -88,7 +87,11 @@ int KyrAnal::MakeSoilCaseCurrent(int index) {
     if (pM139Slvr == nullptr)
         return 0;
     pM139Slvr->FreeAnalysisData();
-    return pM139Slvr->AllocateAnalysisData();
+    if (!pM139Slvr->AllocateAnalysisData())
+        return 0;
+    // The recalled tables are the measurement model the analysis reads from now on.
+    measurementModel = pM139Slvr->MeasurementModel();
+    return 1;
 }
 
 int KyrAnal::KyrAnalysisFunction2() {

@@ -13,7 +13,6 @@
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
 #include "numeric/cmatrix.h"
-#include "numeric/rawarrays.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -43,9 +42,10 @@ int KyrAnal::ComputeSoilModelOne() {
         KyrMessageBox("No group admittances in KyrAnal::ComputeSoilModelOne()");
         return 0;
     }
-    if (!steps.groupAdmittances(slvr))
+    MeasurementModelResult& model = measurementModel;
+    if (!steps.groupAdmittances(slvr, model))
         return 0;
-    const int groups = slvr.nGndGroups;
+    const int groups = model.nGndGroups;
     if (groups != 8 && groups != 9) {
         // The probe differences need the groups of the test set-up; going on would reuse stale values.
         KyrMessageBox(common::CFormat("Invalid Number of Groups= %d, Soil Measurement Function\r\n", groups) +
@@ -55,30 +55,28 @@ int KyrAnal::ComputeSoilModelOne() {
     CMatrix z(groups, groups);
     for (int r = 0; r < groups; ++r)
         for (int c = 0; c < groups; ++c)
-            z.entry[r][c] = slvr.GrGrpAdmittance[r][c];
+            z.entry[r][c] = model.GrGrpAdmittance[r][c];
     if (!z.Invert(false)) {
         if (g_bStopRequested.load() == 0)
             KyrMessageBox("Singular GrGrpAdmittance in KyrAnal::ComputeSoilModelOne()");
         return 0;
     }
-    if (slvr.GrGrpImpedance == nullptr)
-        slvr.GrGrpImpedance.Reset(NewRealArray2D(groups, groups));
+    model.GrGrpImpedance.assign(static_cast<std::size_t>(groups), {});
     for (int r = 0; r < groups; ++r)
-        for (int c = 0; c < groups; ++c)
-            slvr.GrGrpImpedance[r][c] = z.entry[r][c];
+        model.GrGrpImpedance[static_cast<std::size_t>(r)].assign(z.entry[r], z.entry[r] + groups);
     double** e = z.entry;
     for (int i = 0; i < kProbes; ++i) {
         double v = e[i + 2][1] - e[i + 2][0];
         if (groups == 9)
             v += e[8][0] - e[8][1];
-        slvr.dSoilProbeFactor[i] = v;
+        dSoilProbeFactor[i] = v;
         std::fill(pProbeModelZ[i].begin(), pProbeModelZ[i].begin() + nFreqSamples, Complex(v, 0.0));
     }
     return 1;
 }
 
 int KyrAnal::ComputeObjFunSoilModel2() {
-    const M139Slvr& slvr = *pM139Slvr;
+    const MeasurementModelResult& model = measurementModel;
     const double threshold = pKyrDaq != nullptr ? pKyrDaq->COHERENCE_THRESHOLD : 0.0;
     const double c = dSoilNorm;
     dSoilObjective = 0.0;
@@ -104,16 +102,16 @@ int KyrAnal::ComputeObjFunSoilModel2() {
                 DebugWrite(
                     common::CFormat("\ndTwoLayerRho1= %.6f dTwoLayerRho2= %.6f dTwoLayerHeight= %.4f\n\n",
                                     dSoilState[0], dSoilState[1], dSoilState[2]));
-                if (slvr.GrGrpImpedance != nullptr) {
+                if (!model.GrGrpImpedance.empty()) {
                     std::vector<double> values;
-                    for (int r = 0; r < slvr.nGndGroups; ++r)
-                        values.insert(values.end(), slvr.GrGrpImpedance[r],
-                                      slvr.GrGrpImpedance[r] + slvr.nGndGroups);
-                    DebugWriteMatrix("GrGrpImpedance", slvr.nGndGroups, slvr.nGndGroups, values.data());
+                    for (const std::vector<double>& row : model.GrGrpImpedance)
+                        values.insert(values.end(), row.begin(), row.end());
+                    const int order = static_cast<int>(model.GrGrpImpedance.size());
+                    DebugWriteMatrix("GrGrpImpedance", order, order, values.data());
                 }
                 return 0;
             }
-            const double term = slvr.dSoilWeightKYR[i] * (std::log(std::abs(v)) - std::log(std::abs(m)));
+            const double term = dSoilWeightKYR[i] * (std::log(std::abs(v)) - std::log(std::abs(m)));
             dSoilObjective += term * term;
             ++nValidData;
         }
@@ -169,7 +167,7 @@ int KyrAnal::SoilGridBestPoint() {
 }
 
 int KyrAnal::SoilAdjustStates() {
-    const double ratio = pM139Slvr->dMaxTwoLayerRhoRatio;
+    const double ratio = measurementModel.dMaxTwoLayerRhoRatio;
     const double r = dSoilState[0] / dSoilState[1], rInverse = dSoilState[1] / dSoilState[0];
     const auto spread = [&](double sign) {
         const double m = (dSoilState[0] + dSoilState[1]) / 2.0, q = m * (ratio - 2.0) / ratio;
@@ -243,7 +241,6 @@ int KyrAnal::KyrSoilEstimation() {
 // --- Confidence of the fitted soil --------------------------------------------------------------
 
 int KyrAnal::SoilSensitivityWeights(double fraction, int state) {
-    M139Slvr& slvr = *pM139Slvr;
     const int n = nFreqSamples;
     dSoilStateSaved = dSoilState;
     const std::array<double, 16> saved = dSoilState;
@@ -295,13 +292,12 @@ int KyrAnal::SoilSensitivityWeights(double fraction, int state) {
         meanSquare += sensitivity[i] * sensitivity[i] / kPairs;
     }
     for (int i = 0; i < kPairs; ++i)
-        slvr.dSoilWeightKYR[i] = 1.0 / std::sqrt(meanSquare);
+        dSoilWeightKYR[i] = 1.0 / std::sqrt(meanSquare);
     restore();
     return 1;
 }
 
 int KyrAnal::SoilWeightedObjective() {
-    const M139Slvr& slvr = *pM139Slvr;
     const double threshold = pKyrDaq != nullptr ? pKyrDaq->COHERENCE_THRESHOLD : 0.0;
     if (!ComputeSoilModelOne())
         return 0;
@@ -314,7 +310,7 @@ int KyrAnal::SoilWeightedObjective() {
                 continue;
             const double u = std::abs(pProbeMeasZ[i][j].real() - pProbeMeasZ[i + 3][j].real()) / dSoilNorm;
             const double l = u > 1e-6 ? std::log(u) : 0.0;
-            const double term = (l - base.real()) * slvr.dSoilWeightKYR[i];
+            const double term = (l - base.real()) * dSoilWeightKYR[i];
             dSoilObjective += term * term;
             ++nValidData;
         }
@@ -367,7 +363,6 @@ int KyrAnal::ForEachSoilCase(const std::function<int()>& step) {
 }
 
 int KyrAnal::SoilConfidenceLevel(double fraction, int state, double& sum, int& terms) {
-    M139Slvr& slvr = *pM139Slvr;
     const auto refresh = [this] {
         UpdateActiveProbeList();
         return RefreshTransferData() && SoilPrepareData();
@@ -387,12 +382,12 @@ int KyrAnal::SoilConfidenceLevel(double fraction, int state, double& sum, int& t
             if (!refresh() || !SoilSensitivityWeights(fraction, state))
                 return 0;
             for (int i = 0; i < kPairs; ++i)
-                weights[i] += slvr.dSoilWeightKYR[i] / cases;
+                weights[i] += dSoilWeightKYR[i] / cases;
             return 1;
         }))
         return 0;
     for (int i = 0; i < kPairs; ++i)
-        slvr.dSoilWeightKYR[i] = weights[i];
+        dSoilWeightKYR[i] = weights[i];
     sum = 0.0;
     terms = 0;
     return ForEachSoilCase([&] {

@@ -3,21 +3,25 @@
 #include <functional>
 
 class M139Slvr;
+struct MeasurementModelResult;
 
 // The solver operations the analysis set-ups call, and the size of the grounding system under test
-// (its first group's box diagonal, metres). An analysis calls the solver's own operations
+// (its first group's box diagonal, metres). Each operation runs on the solver it is given and hands
+// the figures of the measurement model it leaves in `result` (solver/measurementmodelresult.h),
+// which is all the analysis reads of it. An analysis calls the solver's own operations
 // (SolverMeasurementModelSteps); a test may give one analysis stand-ins
-// (KyrAnal::SetMeasurementModelSteps). A missing operation fails with a message naming it, and the
-// size is then 0.
+// (KyrAnal::SetMeasurementModelSteps), which may leave `result` as it was. A missing operation
+// fails with a message naming it, and the size is then 0.
 struct MeasurementModelSteps {
-    std::function<int(M139Slvr&)> measurementModel;        ///< full measurement model
-    std::function<int(M139Slvr&)> measurementModelSimple;  ///< the uniform-soil variant
-    std::function<int(M139Slvr&, int)> groundSegmentation;
-    std::function<int(M139Slvr&)> computeProbeGeometry;
+    using Step = std::function<int(M139Slvr&, MeasurementModelResult& result)>;
+    Step measurementModel;        ///< full measurement model
+    Step measurementModelSimple;  ///< the uniform-soil variant
+    std::function<int(M139Slvr&, MeasurementModelResult& result, int withChecks)> groundSegmentation;
+    Step computeProbeGeometry;
     std::function<double(const M139Slvr&)> groundSystemSize;
     /// The full voltage-distribution-factor matrix, its factorisation and the group admittances at
     /// the solver's soil model.
-    std::function<int(M139Slvr&)> groupAdmittances;
+    Step groupAdmittances;
 };
 
 /// The solver's own operations.

@@ -137,18 +137,15 @@ void KYRDoc::CreateCaseObjects() {
     pM139Data->RedrawCaseViews = [this] { BroadcastToViews(nullptr, kDocRedrawViews, 0); };
     pM139Data->SetDocumentModified = [this] { SetModifiedFlag(true); };
 
-    pM139Slvr->pDoc = this;
-    pM139Slvr->pDaq = pKyrDaq;
-    pM139Slvr->pAnal = pKyrAnal;
-    pM139Slvr->bCaseSolver = 1;
-    pM139Slvr->hooks.BroadcastToViews = [this](int code, long value) {
+    pM139Slvr->LinkCase(this, pKyrDaq, pKyrAnal);
+    SolverHooks hooks = pM139Slvr->Hooks();
+    hooks.BroadcastToViews = [this](int code, long value) {
         BroadcastToViews(nullptr, code, static_cast<int>(value));
     };
-    pM139Slvr->hooks.RecallCaseResults = [this](int caseIndex) {
-        return pKyrDaq->RecallCaseResults(caseIndex);
-    };
-    pM139Slvr->hooks.IsAutoReportRunning = [] { return AutoReportRunning() ? 1 : 0; };
-    pM139Slvr->hooks.AnalysisBaseFrequency = [this] { return pKyrAnal->dBaseFreq; };
+    hooks.RecallCaseResults = [this](int caseIndex) { return pKyrDaq->RecallCaseResults(caseIndex); };
+    hooks.IsAutoReportRunning = [] { return AutoReportRunning() ? 1 : 0; };
+    hooks.AnalysisBaseFrequency = [this] { return pKyrAnal->dBaseFreq; };
+    pM139Slvr->SetHooks(std::move(hooks));
 
     pSoil->iSoilDataCode = 5;
     InstallSoilFormHooks(*pSoil);

@@ -110,7 +110,7 @@ void M139View::UpdatePlotFrames() {
         const M139Slvr* caseSolver = m_host.Solver();
         SetStatusText("Solving the grounding system");
         if (!m_solveRun->Start(
-                *m_model, caseSolver != nullptr ? caseSolver->hooks : SolverHooks{}, current,
+                *m_model, caseSolver != nullptr ? caseSolver->Hooks() : SolverHooks{}, current,
                 [this](std::shared_ptr<const GroundSolution> solved) { OnSolveDone(solved != nullptr); }))
             RefuseWhileBusy();
         m_window.Invalidate();

@@ -21,7 +21,7 @@ void M139View::OnModelOptions() {
     if (m_model == nullptr || !InEditMode() || RefuseWhileBusy())
         return;
     M139Slvr* solver = m_host.Solver();
-    EditGroundModelOptions(m_model->GetOptions(), solver != nullptr ? solver->pHost : nullptr);
+    EditGroundModelOptions(m_model->GetOptions(), solver != nullptr ? solver->HostRecord() : nullptr);
     m_window.Invalidate();
 }
 

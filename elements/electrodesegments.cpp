@@ -21,11 +21,11 @@ bool Electrode::SegmentsFit(const SegmentTable& segments, double count) {
     if (segments.Count() + count <= M139Slvr::kMostSegments)
         return true;
     if (M139Slvr* solver = SegmentingSolver()) {
-        solver->sMessage = common::CFormat(
-            "The element %s would make %.0f segments, and the model more than the %d a segmentation may make",
-            sName.c_str(), count, M139Slvr::kMostSegments);
-        solver->sWarnings += "\r\n" + solver->sMessage + "\r\n";
-        solver->bWarnings = 1;
+        solver->ReportWarning("\r\n" +
+                              common::CFormat("The element %s would make %.0f segments, and the model more "
+                                              "than the %d a segmentation may make",
+                                              sName.c_str(), count, M139Slvr::kMostSegments) +
+                              "\r\n");
     }
     return false;
 }
@@ -41,7 +41,7 @@ int Electrode::AddSegment(SegmentTable& segments, int group, int placement, cons
                           int elementIndex) {
     M139Slvr* solver = SegmentingSolver();
     CCondSeg& segment =
-        segments.Append(std::make_unique<CCondSeg>(solver ? solver->pModel : nullptr, solver));
+        segments.Append(std::make_unique<CCondSeg>(solver ? solver->AttachedModel() : nullptr, solver));
     segment.pOwner = this;
     segment.ptEnd1 = a;
     segment.ptEnd2 = b;
@@ -66,7 +66,7 @@ CCondSeg* Electrode::AddPostArraySegment(int group, int placement, const Point3D
     if (!solver)
         return nullptr;
     const bool contributing = selector == CCondSeg::kContributingSegment;
-    SegmentTable& table = contributing ? solver->vContribSegs : solver->vCondSegs;
+    SegmentTable& table = contributing ? solver->ContributingSegments() : solver->ConductorSegments();
     AddSegment(table, group, placement, a, b, diameter, resPerMetre, permeability, elementIndex);
     CCondSeg* segment = table.At(table.Count() - 1);
     if (contributing) {
@@ -82,7 +82,7 @@ CCondSeg* Electrode::AddPostArraySegment(int group, int placement, const Point3D
 
 void Electrode::LinkEquivalentSegment(CCondSeg* segment, int index) {
     M139Slvr* solver = SegmentingSolver();
-    if (segment && solver && index >= 0 && index < solver->vContribSegs.Count())
+    if (segment && solver && index >= 0 && index < solver->ContributingSegments().Count())
         segment->vEquivalenced.push_back(index);
 }
 

@@ -224,7 +224,7 @@ int Electrode::CheckConductorDiameter(double& inches) {
     if (g_Lbe.GetConductorData(0.0, sCondName, sCondSize, resistance, gmr, inches, ampacity, permeability))
         return 1;
     if (M139Slvr* solver = SegmentingSolver())
-        IndexOfOrAppendString(solver->vMissingConductors, sCondName + "/" + sCondSize);
+        solver->NoteMissingConductor(sCondName + "/" + sCondSize);
     return 0;
 }
 
@@ -241,13 +241,12 @@ void Electrode::ReportCheckFault(const std::string& text) {
     M139Slvr* solver = SegmentingSolver();
     if (!solver)
         return;
-    solver->sWarnings += text;
-    solver->bWarnings = 1;
+    solver->ReportWarning(text);
 }
 
 void Electrode::ReportCheckNote(const std::string& text) {
     if (M139Slvr* solver = SegmentingSolver())
-        solver->sCheckNotes += text;
+        solver->ReportCheckNote(text);
 }
 
 bool Electrode::IsShorterThanDiameters(double length, double inches, double diameters) {

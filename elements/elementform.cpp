@@ -28,6 +28,7 @@
 #include "platform/api/colordialogs.h"
 #include "platform/api/dc.h"
 #include "platform/api/services.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
 
@@ -148,13 +149,13 @@ void ShowLayerButton(CxDialog& form, Electrode& element, int button) {
 }
 
 void ShowFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver) {
-    if (solver && solver->pModel)
-        SetEditNumber(form, editBox, "%.1f", solver->pModel->GetOptions().dFarFieldDistance);
+    if (solver && solver->AttachedModel())
+        SetEditNumber(form, editBox, "%.1f", solver->AttachedModel()->GetOptions().dFarFieldDistance);
 }
 
 void TakeFarFieldDistance(CxDialog& form, int editBox, M139Slvr* solver) {
-    if (solver && solver->pModel)
-        solver->pModel->GetOptions().dFarFieldDistance = EditNumber(form, editBox);
+    if (solver && solver->AttachedModel())
+        solver->AttachedModel()->GetOptions().dFarFieldDistance = EditNumber(form, editBox);
 }
 
 void ShowLatitudeLongitude(CxDialog& form, const LatitudeLongitudeItems& items, double latitude,
@@ -215,14 +216,14 @@ void OnClick(CxDialog& form, int button, std::function<void(CxDialog*, void*)> c
         item->m_onClick = std::move(callback);
 }
 
-void ShowTouchReferences(CxDialog& form, int listBox, M139Slvr* solver, int model, int selected) {
+void ShowTouchReferences(CxDialog& form, int listBox, const GroundSolution* solution, int model,
+                         int selected) {
     CxListBox* list = form.ListBox(listBox);
     if (!list)
         return;
     std::vector<std::string> names;
-    const int count = solver ? (model == 0 ? solver->nGndGroups : solver->nGndTerminals) : 0;
-    for (int k = 0; k < count; ++k)
-        names.push_back(model == 0 ? solver->GetGroupName(k) : solver->GetTerminalName(k));
+    if (solution != nullptr)
+        names = model == 0 ? solution->groupNames : solution->terminalNames;
     list->SetItems(names, names.empty() ? -1 : selected);
 }
 

@@ -12,6 +12,7 @@
 
 class CxDialog;
 class Electrode;
+class GroundSolution;
 class M139Slvr;
 struct Point3D;
 namespace platform {
@@ -78,10 +79,11 @@ void PickConductor(CxDialog& form, int typeButton, int sizeButton);
 void PickLayer(CxDialog& form, Electrode& element, int button);
 /// The layer button: labelled with the element's layer title, picking the layer when clicked.
 void ShowLayerButton(CxDialog& form, Electrode& element, int button);
-/// The solver's ground groups (ground model A, `model` 0) or ground terminals (the other models),
+/// The solution's ground groups (ground model A, `model` 0) or ground terminals (the other models),
 /// to which touch voltages are referred, as the items of the list box with `selected` chosen; an
-/// empty list without a solver.
-void ShowTouchReferences(CxDialog& form, int listBox, M139Slvr* solver, int model, int selected);
+/// empty list without a solution.
+void ShowTouchReferences(CxDialog& form, int listBox, const GroundSolution* solution, int model,
+                         int selected);
 /// Repaints the whole form window, when it has one.
 void Repaint(CxDialog& form);
 /// The far-field distance of the solver's ground model in its edit box ("%.1f"), and back from

@@ -145,8 +145,8 @@ std::span<const elementform::ParameterField> GRD_GE13::FormFields() {
 
 int GRD_GE13::Segment(SegmentTable&, int, int) {
     if (M139Slvr* solver = SegmentingSolver()) {
-        solver->dInstPosX = vParameters[Param::kX] * kMetresPerFoot;
-        solver->dInstPosY = vParameters[Param::kY] * kMetresPerFoot;
+        solver->SetInstrumentPosition(vParameters[Param::kX] * kMetresPerFoot,
+                                      vParameters[Param::kY] * kMetresPerFoot);
     }
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
 
@@ -69,7 +70,7 @@ int GRD_GE14::Properties() {
     // grid and the touch reference do).
     std::vector<double> p;
     bool changed = false;
-    const auto farFieldShown = [&] { return solver && solver->pModel; };
+    const auto farFieldShown = [&] { return solver && solver->AttachedModel(); };
     PropertiesForm form;
     form.file = "GRD_FRAME.DFE";
     form.fields = kFields;
@@ -92,7 +93,7 @@ int GRD_GE14::Properties() {
         for (int k = 0; k < 2; ++k)
             SetChecked(f, kFirstScaleOption + k, common::TruncatedWholeNumber(v[P::kScale]) == k);
         referenceParameter = model == 0 ? P::kGroup : P::kTerminal;
-        ShowTouchReferences(f, kReferenceList, solver, model,
+        ShowTouchReferences(f, kReferenceList, pDocument ? pDocument->Solution().get() : nullptr, model,
                             common::TruncatedWholeNumber(v[referenceParameter]));
         f.ShowGroup(kDeveloperGroup, g_DeveloperTree ? 1 : 0);
         f.ShowGroup(kHiddenGroup, 0);

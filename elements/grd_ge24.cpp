@@ -25,7 +25,6 @@
 #include "render/pixelrounding.h"
 #include "render/viewtransform.h"
 #include "solver/groundsolution.h"
-#include "solver/m139slvr.h"
 
 namespace {
 
@@ -409,14 +408,14 @@ GRD_GE24::PlotTitle GRD_GE24::TitleFor(int quantity) const {
     if (quantity == kTouchVoltage) {
         if (iTouchOption == 0) {
             t.subtitle = "with Respect to Nearest Grounding System Point";
-        } else if (const M139Slvr* solver = pDocument ? pDocument->GetSolver() : nullptr) {
-            const bool modelA = solver->GetGroundModel() == 0;
+        } else if (const auto solution = pDocument ? pDocument->Solution() : nullptr) {
+            // The reference is named as the model's solution names its groups (or terminals).
+            const bool modelA = solution->groundModel == 0;
+            const std::vector<std::string>& names = modelA ? solution->groupNames : solution->terminalNames;
             const int index =
                 common::TruncatedWholeNumber(vParameters[modelA ? Param::kGroup : Param::kTerminal]);
-            const int count = modelA ? solver->nGndGroups : solver->nGndTerminals;
-            if (index >= 0 && index < count)
-                t.subtitle = "with respect to " +
-                             (modelA ? solver->GetGroupName(index) : solver->GetTerminalName(index));
+            if (index >= 0 && index < static_cast<int>(names.size()))
+                t.subtitle = "with respect to " + names[static_cast<std::size_t>(index)];
         }
     }
     return t;

@@ -19,6 +19,7 @@
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 #include "solver/solvermodel.h"
 
@@ -145,7 +146,7 @@ int GRD_GE24::Properties() {
             SetChecked(f, kFirstScaleOption + k, iEqpotScale == k);
             SetChecked(f, kFirstTouchOption + k, iTouchOption == k);
         }
-        ShowTouchReferences(f, kReferenceList, solver, model,
+        ShowTouchReferences(f, kReferenceList, pDocument ? pDocument->Solution().get() : nullptr, model,
                             common::TruncatedWholeNumber(vParameters[referenceParameter]));
         for (int k = 0; k < 5; ++k)
             OnClick(f, kFirstQuantityOption + k, [](CxDialog* dialog, void*) { ShowGroups(*dialog); });

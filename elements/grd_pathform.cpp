@@ -18,6 +18,7 @@
 #include "forms/cxdialog.h"
 #include "forms/cxlistbox.h"
 #include "forms/cxplot.h"
+#include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
 
 namespace {
@@ -73,7 +74,8 @@ int GRD_Path::Properties() {
         if (model < 0 || model > 3)
             KyrMessageBox("Invalid Ground Model in GRD_Path::Properties()");
         else
-            ShowTouchReferences(f, kReferenceList, solver, model, model == 0 ? iGroupIndex : iTerminalIndex);
+            ShowTouchReferences(f, kReferenceList, pDocument ? pDocument->Solution().get() : nullptr, model,
+                                model == 0 ? iGroupIndex : iTerminalIndex);
         OnClick(f, kPlotButton, [this](CxDialog*, void*) { ShowProfilePlot(); });
     };
     form.closing = [&](CxDialog& f) -> std::string {

@@ -67,7 +67,7 @@ std::string PostArrayElement::LocationLine() const {
 
 bool PostArrayElement::EquivalentModeOn() const {
     const M139Slvr* solver = SegmentingSolver();
-    return solver && solver->pModel && solver->pModel->GetOptions().iEquivalentMode;
+    return solver && solver->AttachedModel() && solver->AttachedModel()->GetOptions().iEquivalentMode;
 }
 
 int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, const SegmentPlan& plan,
@@ -76,10 +76,10 @@ int PostArrayElement::AddPostArraySegments(const std::vector<Point3D>& path, con
     if (!solver)
         return 0;
     // Spans and posts, counted before the first is laid.
-    if (!SegmentsFit(solver->vCondSegs,
+    if (!SegmentsFit(solver->ConductorSegments(),
                      static_cast<double>(path.size()) + postpath::PostCount(path, dPostSpacing)))
         return 0;
-    const int firstPost = solver->vContribSegs.Count();
+    const int firstPost = solver->ContributingSegments().Count();
     const int postMode = plan.equivalent ? CCondSeg::kContributingSegment : CCondSeg::kConductorSegment;
     std::vector<int> unused;
     std::vector<CCondSeg*> spans(path.size(), nullptr);

@@ -15,6 +15,7 @@
 #include "numeric/squareblock.h"
 #include "solver/compleximagerecord.h"
 #include "solver/gndsegnode.h"
+#include "solver/measurementmodelresult.h"
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
 #include "solver/soilmodel.h"
@@ -105,6 +106,44 @@ public:
     // Links to the case (not owned). The owner attaches the ground model once: `pM139Data` is the
     // pointer the elements read, `pModel` the same object as the solver sees it.
     void AttachModel(M139Data* data, SolverModel* model);
+    /// The ground model the solver reads (a run's snapshot while a measurement lasts), or null.
+    SolverModel* AttachedModel() const { return pModel; }
+    /// Links the case's document, acquisition and analysis (not owned) and makes this the case's
+    /// solver (the document's, not the soil interpretation's).
+    void LinkCase(KYRDoc* doc, KyrDaq* daq, KyrAnal* anal) {
+        pDoc = doc;
+        pDaq = daq;
+        pAnal = anal;
+        bCaseSolver = 1;
+    }
+    /// The calls up to the case the owner installed.
+    const SolverHooks& Hooks() const { return hooks; }
+    void SetHooks(SolverHooks up) { hooks = std::move(up); }
+    /// The host-device record attached, or null (nothing in this program attaches one).
+    SolverHostRecord* HostRecord() const { return pHost; }
+    /// 1 while a segmentation, and a solution of it, exist (also as read with a case file).
+    int IsSegmented() const { return bSegmented; }
+    int IsSolved() const { return bSolved; }
+
+    // What an element segmenting itself into this solver hands it (elements/electrodesegments.cpp).
+    /// The conductor and equivalent segments the elements append to, and the contributing ones.
+    SegmentTable& ConductorSegments() { return vCondSegs; }
+    const SegmentTable& ConductorSegments() const { return vCondSegs; }
+    SegmentTable& ContributingSegments() { return vContribSegs; }
+    /// A fault the user must mend: the segmentation runs on and then fails with every warning.
+    void ReportWarning(const std::string& text) {
+        sWarnings += text;
+        bWarnings = 1;
+    }
+    /// What the data check left out or adjusted, shown once with the result.
+    void ReportCheckNote(const std::string& text) { sCheckNotes += text; }
+    /// A conductor ("name/size") the library lacks, listed once.
+    void NoteMissingConductor(const std::string& conductor);
+    /// The instrument position of the meter element, metres.
+    void SetInstrumentPosition(double x, double y) {
+        dInstPosX = x;
+        dInstPosY = y;
+    }
     /// When `model` is the attached ground model: clears the links to it, the solved and the
     /// segmented flags. Returns the previous link.
     SolverModel* DetachData(const SolverModel* model);
@@ -222,7 +261,7 @@ public:
     int AllocateModelDArrays();
     /// Frees every analysis array and clears its pointer; harmless when nothing is allocated. 1.
     int FreeAnalysisData();
-    /// Allocates the 17 per-probe arrays of kProbeCapacity zeros (without freeing first); 1.
+    /// Allocates the 13 per-probe arrays of kProbeCapacity zeros (without freeing first); 1.
     int AllocateProbeArrays();
     int FreeProbeArrays();
 
@@ -323,41 +362,16 @@ public:
     /// the user accepted before with the same text is not asked again, and one accepted now is
     /// kept there.
     int CheckProbeArrangement(std::string* accepted = nullptr);
+    /// The measurement model's figures as the solver holds them now (zeros for what no step
+    /// computed): what the analysis reads after each of the steps above.
+    MeasurementModelResult MeasurementModel() const;
+    /// The box diagonal of the first group (the ground under test), metres; 0 before a segmentation.
+    double GroundSystemSize() const { return dMaxGrdGrpLength.empty() ? 0.0 : dMaxGrdGrpLength[0]; }
 
-    // Earth, touch and step voltages (m139slvrvoltages.cpp); points in metres, voltages in volts.
-    int ComputePointVoltage(const Point3D& point, std::complex<double>& voltage);
-    /// The earth voltage at a point, writing nothing: safe on many threads at once.
-    std::complex<double> EarthVoltageValue(const Point3D& point) const;
-    /// The solved voltage of a buried segment's conductor: its group's under ground model A, else its
-    /// own; false when the solution holds none for it. Writes nothing.
-    bool SegmentConductorVoltage(const CCondSeg& segment, std::complex<double>& voltage) const;
-    /// GetNearestConductorVoltage writing nothing and showing nothing: false with the reason.
-    bool NearestConductorVoltageValue(double x, double y, std::complex<double>& voltage,
-                                      std::string* failure) const;
-    int EarthVoltageAt(double x, double y, double z, std::complex<double>& voltage);
-    int EarthVoltageAtPoint(double x, double y, double z, std::complex<double>& voltage);
-    int TouchVoltageAt(double x, double y, double z, std::complex<double>& voltage);
-    int NearestConductorTouchVoltageAt(double x, double y, double z, std::complex<double>& voltage);
-    int GetNearestConductorVoltage(double x, double y, std::complex<double>& voltage);
-    int GetNearestConductorVoltageXY(double x, double y, std::complex<double>& voltage);
-    double EarthVoltageMagnitudeAt(double x, double y, double z);
-    double TouchVoltageMagnitudeAt(double x, double y, double z);
-    int StepVoltageGradientAt(double x, double y, double z, std::complex<double>& voltage);
-    int StepVoltageGradient4At(double x, double y, double z, std::complex<double>& voltage);
-    int StepVoltageInPolygonAt(double x, double y, double z, const std::vector<Point3D>& polygon,
-                               std::complex<double>& voltage);
-    int MaxStepVoltageSearchAt(double x, double y, double z, std::complex<double>& voltage);
-    int MaxStepVoltageAt(double x, double y, double z, std::complex<double>& voltage, int n);
-    double PathStepVoltageAt(double x, double y, double z);
-    /// The earth voltage as a function of the point, for the step-voltage forms.
-    std::function<std::complex<double>(const Point3D&)> EarthPotentialFunction();
-    int SetMaxSoilVoltage();
-    void UpdateTouchReferenceVoltage(int n);
+    // Group and terminal names (m139slvrvoltages.cpp).
     std::string GetGroupName(int n) const;
     std::string GetTerminalName(int n) const;
     int FindGroupByName(const std::string& name) const;
-    int HasGroupName(const std::string& name) const;
-    int IsTerminalIndex(int node) const;
 
     // Debug text reports (m139slvrdebugreports.cpp): lines to DebugWrite; 1.
     int DebugSegmentReport();
@@ -472,12 +486,8 @@ public:
     double dInstPosY = 0.0;
     double dMaxTwoLayerRhoRatio = 100.0;
 
-    // State of the voltage operations.
+    // State of the connected-element search.
     int iSearchDepth = 0;
-    std::complex<double> cRefVoltage;
-    double dStepDistance = 0.0;
-    double dMaxPointVoltage = 0.0;
-    double dMaxSoilVoltage = 0.0;
 
     // Analysis arrays (owned arrays of numeric/ownedarray.h that read as raw handles; null until
     // allocated). N earthed segments,
@@ -530,7 +540,6 @@ public:
     double dCRetProbeFactor = 0.0;
     double dGrdResFreOvRho = 0.0;
     double dApparentGridRes = 0.0;
-    double rho_var = 0.0;
     numeric::OwnedRealVector dPrbCentreX;
     numeric::OwnedRealVector dPrbCentreY;
     numeric::OwnedRealVector dPrbCentreZ;
@@ -544,10 +553,6 @@ public:
     numeric::OwnedRealVector pseudo_ce;
     numeric::OwnedRealVector pseudo_cg;
     numeric::OwnedRealVector dPseudoCeHalf;
-    numeric::OwnedRealVector dSoilWeightKYR;
-    numeric::OwnedRealVector prb_wr;
-    numeric::OwnedRealVector prb_wi;
-    numeric::OwnedRealVector dSoilProbeFactor;
 
     // Sparse work matrices of the solver.
     CSparseMat sparseMatrix;
@@ -558,6 +563,8 @@ public:
 
 private:
     SoilModel m_soil;
+    /// The order GrGrpAdmittance and GrGrpImpedance were allocated with (0: none).
+    int m_groupMatrixOrder = 0;
     // State of the image-term walk.
     double dIterSrcDepth = 0.0;
     double dIterObsDepth = 0.0;
@@ -566,7 +573,7 @@ private:
     /// The group, segment and terminal vectors of ground models B to D.
     void AllocateTerminalVectors(int n, int g, int t);
     /// The members that hold the per-probe arrays, in allocation order.
-    std::array<numeric::OwnedRealVector*, 17> ProbeArrayMembers();
+    std::array<numeric::OwnedRealVector*, 13> ProbeArrayMembers();
 };
 
 /// Work record of the island connection: the shortest link between two islands of a group.

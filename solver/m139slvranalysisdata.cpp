@@ -82,6 +82,7 @@ int M139Slvr::AllocateModelAArrays() {
     AllocateVdfArrays(n);
     GrGrpAdmittance.Reset(NewRealSquareArray(g));
     GrGrpImpedance.Reset(NewRealSquareArray(g));
+    m_groupMatrixOrder = g;
     dTermToInnerXfer.Reset(NewRealSquareArray(g));
     GrGrpUnitSolution.Reset(NewRealArray2D(g, n));
     cvec_GrpVoltage.Reset(NewComplexArray1D(g));
@@ -142,14 +143,14 @@ int M139Slvr::FreeAnalysisData() {
                                            &cvec_TermVoltage, &cvec_TermCurrent, &cvec_NodeA, &cvec_NodeB})
         a->Reset();
     ivec_NodeIndex.Reset();
+    m_groupMatrixOrder = 0;
     return 1;
 }
 
-std::array<numeric::OwnedRealVector*, 17> M139Slvr::ProbeArrayMembers() {
-    return {&dPrbCentreX,    &dPrbCentreY,     &dPrbCentreZ,      &dMinGrdPrbDist, &dMinCrePrbDist,
-            &dAveGrdPrbDist, &dAveCrePrbDist,  &dInstPrbDistance, &dPrbCreCosine,  &pseudo_ge,
-            &pseudo_ce,      &pseudo_cg,       &dPseudoCeHalf,    &dSoilWeightKYR, &prb_wr,
-            &prb_wi,         &dSoilProbeFactor};
+std::array<numeric::OwnedRealVector*, 13> M139Slvr::ProbeArrayMembers() {
+    return {&dPrbCentreX,    &dPrbCentreY,    &dPrbCentreZ,      &dMinGrdPrbDist, &dMinCrePrbDist,
+            &dAveGrdPrbDist, &dAveCrePrbDist, &dInstPrbDistance, &dPrbCreCosine,  &pseudo_ge,
+            &pseudo_ce,      &pseudo_cg,      &dPseudoCeHalf};
 }
 
 int M139Slvr::AllocateProbeArrays() {

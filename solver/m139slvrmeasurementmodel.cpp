@@ -249,3 +249,63 @@ int M139Slvr::CheckProbeArrangement(std::string* accepted) {
         *accepted = sPrompt;
     return 1;
 }
+
+MeasurementModelResult M139Slvr::MeasurementModel() const {
+    MeasurementModelResult r;
+    r.hasProbeGeometry = dPrbCentreX != nullptr;
+    r.dGrdCentreX = dGrdCentreX;
+    r.dGrdCentreY = dGrdCentreY;
+    r.dCreCentreX = dCreCentreX;
+    r.dCreCentreY = dCreCentreY;
+    r.dInstPosX = dInstPosX;
+    r.dInstPosY = dInstPosY;
+    r.dGrSystemLength = dGrSystemLength;
+    r.dGrdCreDistance = dGrdCreDistance;
+    r.dInstCreDistance = dInstCreDistance;
+    const auto copy = [](const numeric::OwnedRealVector& from, MeasurementModelResult::ProbeFigures& to) {
+        if (from != nullptr)
+            std::copy(from.Get(), from.Get() + kProbes, to.begin());
+    };
+    copy(dPrbCentreX, r.dPrbCentreX);
+    copy(dPrbCentreY, r.dPrbCentreY);
+    copy(dPrbCentreZ, r.dPrbCentreZ);
+    copy(dMinGrdPrbDist, r.dMinGrdPrbDist);
+    copy(dMinCrePrbDist, r.dMinCrePrbDist);
+    copy(dAveGrdPrbDist, r.dAveGrdPrbDist);
+    copy(dAveCrePrbDist, r.dAveCrePrbDist);
+    copy(dInstPrbDistance, r.dInstPrbDistance);
+    copy(dPrbCreCosine, r.dPrbCreCosine);
+    r.dTestGrgResFree = dTestGrgResFree;
+    r.dTestGrdResAppar = dTestGrdResAppar;
+    r.dCRetProbeFactor = dCRetProbeFactor;
+    r.dGrdResFreOvRho = dGrdResFreOvRho;
+    r.dApparentGridRes = dApparentGridRes;
+    copy(pseudo_ge, r.pseudo_ge);
+    copy(pseudo_ce, r.pseudo_ce);
+    copy(pseudo_cg, r.pseudo_cg);
+    r.nGndGroups = nGndGroups;
+    // The group matrices as they were allocated, while the group count is still theirs.
+    const auto matrix = [this](const numeric::OwnedRealMatrix& from) {
+        MeasurementModelResult::GroupMatrix to;
+        if (from == nullptr || m_groupMatrixOrder != nGndGroups)
+            return to;
+        for (int i = 0; i < nGndGroups; ++i)
+            to.emplace_back(from[i], from[i] + nGndGroups);
+        return to;
+    };
+    r.GrGrpAdmittance = matrix(GrGrpAdmittance);
+    r.GrGrpImpedance = matrix(GrGrpImpedance);
+    for (int g = 0; g < static_cast<int>(iFirstSegOfGroup.size()); ++g) {
+        const int first = iFirstSegOfGroup[static_cast<std::size_t>(g)];
+        const int end = g + 1 < static_cast<int>(iFirstSegOfGroup.size())
+                            ? iFirstSegOfGroup[static_cast<std::size_t>(g) + 1]
+                            : vCondSegs.Count();
+        if (first < 0 || first >= end || first >= vCondSegs.Count())
+            r.firstSegmentCentre.emplace_back();
+        else
+            r.firstSegmentCentre.push_back(
+                std::array{vCondSegs[first].ptCentre.x, vCondSegs[first].ptCentre.y});
+    }
+    r.dMaxTwoLayerRhoRatio = dMaxTwoLayerRhoRatio;
+    return r;
+}

@@ -32,7 +32,6 @@ struct MapGrid {
         if (solved) {
             s.cvec_GrpVoltage[0] = kMapGridVoltage;
             s.ApplyGroupVoltages();
-            s.UpdateTouchReferenceVoltage(0);
             s.bSolved = 1;  // solved by hand: a solution is taken only from a solved system
             solution = GroundSolution::Take(s, 0);
             solved = solution != nullptr;

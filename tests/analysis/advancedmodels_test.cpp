@@ -32,20 +32,14 @@ protected:
                 const double d = a == b ? radius[a] : std::hypot(x[a] - x[b], y[a] - y[b]);
                 r.entry[a][b] = kSoilRho / (2 * std::numbers::pi * d);
             }
-        slvr.dTestGrgResFree = r.entry[0][0];
-        slvr.dGrdResFreOvRho = r.entry[0][0] / kSoilRho;
+        model.dTestGrgResFree = r.entry[0][0];
+        model.dGrdResFreOvRho = r.entry[0][0] / kSoilRho;
         ASSERT_EQ(r.Invert(true), 1);
-        slvr.nGndGroups = kGroups;
-        slvr.GrGrpAdmittance.Reset(NewRealArray2D(kGroups, kGroups));
+        model.nGndGroups = kGroups;
+        model.GrGrpAdmittance.clear();
         for (int a = 0; a < kGroups; ++a)
-            for (int b = 0; b < kGroups; ++b)
-                slvr.GrGrpAdmittance[a][b] = r.entry[a][b];
-        slvr.dGrSystemLength = 60.0;
-    }
-
-    void TearDown() override {
-        slvr.GrGrpAdmittance.Reset();
-        AnalysisFixture::TearDown();
+            model.GrGrpAdmittance.emplace_back(r.entry[a], r.entry[a] + kGroups);
+        model.dGrSystemLength = 60.0;
     }
 
     /// Measured data made by the model itself at a known soil, line counts and size factor.
@@ -84,7 +78,7 @@ TEST_F(AdvancedModelTest, NetworkFunctionsFollowTheLadderFormulas) {
 
     // Two ladder sections of the ground system by hand.
     anal.nAemSpans = 2;
-    const double z00 = slvr.dTestGrgResFree, rhoS = kSoilRho, d = 60.0;
+    const double z00 = model.dTestGrgResFree, rhoS = kSoilRho, d = 60.0;
     const Complex ysh = Complex(rhoS / (rho * z00), w * 8.854185336732027e-12 * 9.0 * rhoS / z00) / 2.0;
     const Complex zs =
         (f * 1e-6 * d + 1e-5) / 2.0 +
@@ -125,7 +119,7 @@ TEST_F(AdvancedModelTest, LeadCouplingByHand) {
     ASSERT_EQ(anal.AEM_LeadCoupling(100.0, 0.0, out), 1);
     for (const Complex& c : out)
         EXPECT_EQ(c, Complex(0.0));
-    slvr.dInstPrbDistance[0] = 1.0;  // 0.5 Lp sbar below 2 m: the distance is 2 m
+    model.dInstPrbDistance[0] = 1.0;  // 0.5 Lp sbar below 2 m: the distance is 2 m
     anal.dEstParLeadDistFactor = 1.5;
     ASSERT_EQ(anal.AEM_LeadCoupling(100.0, 60.0, out), 1);
     const double cbar = (3 * 0.9 - 3 * 0.5) / 6.0, sbar = std::sqrt(1 - cbar * cbar);
@@ -204,7 +198,7 @@ TEST_F(AdvancedModelTest, OtherFunctionsAreRefused) {
 }
 
 TEST_F(AdvancedModelTest, ModelNineFindsTheGroundSizeAndKeepsTheBestPoint) {
-    slvr.dGrSystemLength = 3000.0;  // a large system: its size shows in the ladder's inductance
+    model.dGrSystemLength = 3000.0;  // a large system: its size shows in the ladder's inductance
     anal.nAemSampleStep = 9;
     SynthesiseAdvanced(150.0, 1.4);
     anal.dEstParMeasuredRho = 100.0;
@@ -224,7 +218,7 @@ TEST_F(AdvancedModelTest, ModelNineFindsTheGroundSizeAndKeepsTheBestPoint) {
 
 TEST_F(AdvancedModelTest, ModelNineOnAFlatErrorShrinksItsStepWithoutDividingByZero) {
     // Without a system length and without lead correction neither factor changes the model.
-    slvr.dGrSystemLength = 0.0;
+    model.dGrSystemLength = 0.0;
     anal.nAemSampleStep = 9;
     SynthesiseAdvanced(150.0, 1.0);
     ASSERT_EQ(anal.AEM_SearchModel9(), 1);

@@ -15,13 +15,12 @@
 #include "common/appdefaults.h"
 #include "ground/m139data.h"
 #include "instrument/kyrdaq.h"
-#include "numeric/rawarrays.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
 #include "solver/m139slvr.h"
 
-// A case with an acquisition, a solver holding a measurement model of a square grid, its ground
-// model and the analysis linked together; message boxes are recorded.
+// A case with an acquisition, a solver, its ground model and the analysis linked together, the
+// analysis holding the measurement model of a square grid; message boxes are recorded.
 class AnalysisFixture : public ::testing::Test {
 protected:
     using Complex = std::complex<double>;
@@ -31,34 +30,33 @@ protected:
         InitAppDefaults();
         iKyrFunction = 0;
         MeasurementModelSteps steps;
-        steps.measurementModel = [](M139Slvr&) { return 1; };
-        steps.measurementModelSimple = [](M139Slvr&) { return 1; };
-        steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
-        steps.computeProbeGeometry = [](M139Slvr&) { return 1; };
+        steps.measurementModel = [](M139Slvr&, MeasurementModelResult&) { return 1; };
+        steps.measurementModelSimple = [](M139Slvr&, MeasurementModelResult&) { return 1; };
+        steps.groundSegmentation = [](M139Slvr&, MeasurementModelResult&, int) { return 1; };
+        steps.computeProbeGeometry = [](M139Slvr&, MeasurementModelResult&) { return 1; };
         steps.groundSystemSize = [](const M139Slvr&) { return kGridSize; };
         anal.SetMeasurementModelSteps(steps);
         InstallAnalysisHooks({});
-        slvr.AllocateProbeArrays();
-        slvr.dGrdResFreOvRho = 0.008;  // 0.8 ohm at 100 ohm-m
-        slvr.dGrdCreDistance = 300.0;
-        slvr.dInstCreDistance = 300.0;
-        slvr.dCRetProbeFactor = 1.0;
-        slvr.rho_var = 100.0;
+        model.hasProbeGeometry = true;
+        model.dGrdResFreOvRho = 0.008;  // 0.8 ohm at 100 ohm-m
+        model.dGrdCreDistance = 300.0;
+        model.dInstCreDistance = 300.0;
+        model.dCRetProbeFactor = 1.0;
+        anal.rho_var = 100.0;
         // Grid impedance of the measurement model in the fixture's uniform 100 ohm-m soil.
-        slvr.GrGrpImpedance.Reset(NewRealArray2D(1, 1));
-        slvr.GrGrpImpedance[0][0] = 100.0 * slvr.dGrdResFreOvRho;
+        model.GrGrpImpedance = {{100.0 * model.dGrdResFreOvRho}};
         data.SetSoilLayers({SoilLayer{6.7, 100.0, 10.0}, SoilLayer{0.0, 100.0, 10.0}});
         // Probes on both sides at growing distances.
         const double distances[KyrAnal::kProbes] = {40, 80, 160, 50, 100, 200};
         for (int j = 0; j < KyrAnal::kProbes; ++j) {
-            slvr.dAveGrdPrbDist[j] = distances[j];
-            slvr.dAveCrePrbDist[j] = 300.0 - 0.5 * distances[j];
-            slvr.dInstPrbDistance[j] = distances[j];
-            slvr.dPrbCreCosine[j] = j < 3 ? 0.9 : -0.5;
+            model.dAveGrdPrbDist[j] = distances[j];
+            model.dAveCrePrbDist[j] = 300.0 - 0.5 * distances[j];
+            model.dInstPrbDistance[j] = distances[j];
+            model.dPrbCreCosine[j] = j < 3 ? 0.9 : -0.5;
             // Potentials per ampere and ohm-metre of point sources at the electrodes.
-            slvr.pseudo_ge[j] = 1.0 / (2 * std::numbers::pi * distances[j]);
-            slvr.pseudo_ce[j] = 1.0 / (2 * std::numbers::pi * slvr.dAveCrePrbDist[j]);
-            slvr.pseudo_cg[j] = 1.0 / (2 * std::numbers::pi * slvr.dGrdCreDistance);
+            model.pseudo_ge[j] = 1.0 / (2 * std::numbers::pi * distances[j]);
+            model.pseudo_ce[j] = 1.0 / (2 * std::numbers::pi * model.dAveCrePrbDist[j]);
+            model.pseudo_cg[j] = 1.0 / (2 * std::numbers::pi * model.dGrdCreDistance);
         }
         data.AttachSolver(&slvr);
         anal.pKyrDaq = &daq;
@@ -79,10 +77,7 @@ protected:
         anal.CopyCoherence();
     }
 
-    void TearDown() override {
-        slvr.GrGrpImpedance.Reset();
-        iKyrFunction = 0;
-    }
+    void TearDown() override { iKyrFunction = 0; }
 
     /// Message texts recorded so far.
     std::vector<std::string> Messages() const {
@@ -96,9 +91,9 @@ protected:
     /// grid the size of the fixture's.
     Complex GridTerm(double f) const {
         const double length = std::pow(kGridSize / 1.1, 1.4);
-        const double tau = length * 1.12e-4 * slvr.dGrdResFreOvRho / std::sqrt(std::numbers::pi);
+        const double tau = length * 1.12e-4 * model.dGrdResFreOvRho / std::sqrt(std::numbers::pi);
         const double x = 0.5 * f * tau;
-        return slvr.dGrdResFreOvRho * Complex(1 + x * x, x);
+        return model.dGrdResFreOvRho * Complex(1 + x * x, x);
     }
 
     /// A ground impedance seen through the test set-up, written without the analysis: the grid's
@@ -116,9 +111,9 @@ protected:
             zg[b] = rho * g * hb / (g + hb);
             const double beta = 4 * std::numbers::pi * f / 2.997925e8;
             for (int j = 0; j < KyrAnal::kProbes; ++j) {
-                const Complex w1 = slvr.pseudo_cg[j] * std::polar(1.0, beta * slvr.dGrdCreDistance);
-                const Complex w2 = slvr.pseudo_ge[j] * std::polar(1.0, beta * slvr.dAveGrdPrbDist[j]);
-                const Complex w3 = slvr.pseudo_ce[j] * std::polar(1.0, beta * slvr.dAveCrePrbDist[j]);
+                const Complex w1 = model.pseudo_cg[j] * std::polar(1.0, beta * model.dGrdCreDistance);
+                const Complex w2 = model.pseudo_ge[j] * std::polar(1.0, beta * model.dAveGrdPrbDist[j]);
+                const Complex w3 = model.pseudo_ce[j] * std::polar(1.0, beta * model.dAveCrePrbDist[j]);
                 daq.vTransferReduced[j][b] = zg[b] * (1.0 - w2 / g) - rho * (w1 - w3);
             }
         }
@@ -131,4 +126,6 @@ protected:
     M139Slvr slvr;
     M139Data data;
     KyrAnal anal;
+    /// What the analysis reads of the measurement model.
+    MeasurementModelResult& model = anal.measurementModel;
 };

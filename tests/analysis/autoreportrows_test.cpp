@@ -141,13 +141,14 @@ struct LocationCase {
 
 TEST_F(AutoReportRows, LocationRecordsGiveGpsOrProbeCoordinates) {
     MeasurementModelSteps steps;
-    steps.measurementModelSimple = [](M139Slvr& s) {
-        s.dInstPosX = 12.345;
-        s.dInstPosY = -6.5;
+    steps.measurementModelSimple = [](M139Slvr&, MeasurementModelResult& r) {
+        r.hasProbeGeometry = true;
+        r.dInstPosX = 12.345;
+        r.dInstPosY = -6.5;
         for (int j = 0; j < KyrAnal::kProbes; ++j) {
-            s.dPrbCentreX[j] = 10.0 * j;
-            s.dPrbCentreY[j] = 1.0;
-            s.dPrbCentreZ[j] = -0.5;
+            r.dPrbCentreX[j] = 10.0 * j;
+            r.dPrbCentreY[j] = 1.0;
+            r.dPrbCentreZ[j] = -0.5;
         }
         return 1;
     };

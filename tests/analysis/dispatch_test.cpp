@@ -92,7 +92,7 @@ TEST_F(AnalysisFixture, GroundImpedanceCaseRunsFromSetUpToFittedImpedance) {
     anal.SetKyrModelSkipDefaults();
     ASSERT_EQ(anal.KyrInitAnalysis(), 1);
     // The initial guess matches the high-frequency resistance of the measured data.
-    EXPECT_NEAR(slvr.rho_var * slvr.dGrdResFreOvRho, anal.cInitialGuessHigh.real(), 1e-12);
+    EXPECT_NEAR(anal.rho_var * model.dGrdResFreOvRho, anal.cInitialGuessHigh.real(), 1e-12);
     ASSERT_EQ(anal.KyrDataAnalysis(), 1);
     EXPECT_EQ(anal.nActiveProbes, 6);
     for (int b : {1, 8, 31})

@@ -35,8 +35,9 @@ TEST_F(AnalysisFixture, BaseFrequencyBandOfTheTouchAnalysis) {
         anal.KyrAnalysisFunction4();
         // Touch voltage of a unit band: I / (1 - p_cg) / ((1 - p_ge + p_ce) / (1 - p_ge)).
         for (int j = 0; j < KyrAnal::kProbes; ++j) {
-            const double expected = anal.dFaultCurrent / (1 - slvr.pseudo_cg[j]) /
-                                    ((1 - slvr.pseudo_ge[j] + slvr.pseudo_ce[j]) / (1 - slvr.pseudo_ge[j]));
+            const double expected =
+                anal.dFaultCurrent / (1 - model.pseudo_cg[j]) /
+                ((1 - model.pseudo_ge[j] + model.pseudo_ce[j]) / (1 - model.pseudo_ge[j]));
             EXPECT_NEAR(anal.dTouchVoltage[j], expected, 1e-9) << c.baseFreq << "/" << c.step;
         }
     }
@@ -51,11 +52,11 @@ TEST_F(AnalysisFixture, TransferVoltageModeOneInterpolatesAtTheBaseFrequency) {
     anal.iProbeActive = {1, 1, 1, 1, 1, 0};
     // Probes close to the grid (r0 = 0.35 * 60 = 21 > 0.9 * 20) are not corrected.
     for (int j = 0; j < KyrAnal::kProbes; ++j)
-        slvr.dInstPrbDistance[j] = 20.0;
-    slvr.dInstPrbDistance[0] = 100.0;
+        model.dInstPrbDistance[j] = 20.0;
+    model.dInstPrbDistance[0] = 100.0;
     ASSERT_EQ(anal.KyrAnalysisFunction7(), 1);
     const double d1 = 1 / 21.0 - 1 / 100.0;
-    const double d2 = d1 - 1 / slvr.dInstCreDistance + 1 / slvr.dAveCrePrbDist[0];
+    const double d2 = d1 - 1 / model.dInstCreDistance + 1 / model.dAveCrePrbDist[0];
     EXPECT_NEAR(std::abs(anal.cXferProbeVoltage[0] - 100.0 * (Complex(2, 1) - 0.3 * d1 / d2)), 0.0, 1e-9);
     EXPECT_NEAR(std::abs(anal.cXferProbeVoltage[1] - 100.0 * Complex(1.7, 1.0)), 0.0, 1e-9);
     EXPECT_EQ(anal.cXferProbeVoltage[5], 100.0 * Complex(2, 1));  // inactive
@@ -127,13 +128,13 @@ TEST_F(AnalysisFixture, LeadCouplingFollowsTheCarsonEarthReturnDepth) {
     // A small coupling (far below a quarter of the measured values) is removed as computed.
     for (int j = 0; j < KyrAnal::kProbes; ++j)
         daq.vTransferReduced[j].assign(anal.nFreqSamples, Complex(50.0, 20.0));
-    slvr.rho_var = 400.0;
-    slvr.dGrdCreDistance = 1.0e5;  // deep enough that the depth is not reduced
+    anal.rho_var = 400.0;
+    model.dGrdCreDistance = 1.0e5;  // deep enough that the depth is not reduced
     ASSERT_EQ(anal.RemoveLeadCoupling(), 1);
     const int i = 20;
     const double f = i * anal.dFreqStep;
     const double depth = 658.37 * std::sqrt(400.0 / (f + 0.1));
-    const double c = slvr.dPrbCreCosine[0], length = slvr.dInstPrbDistance[0];
+    const double c = model.dPrbCreCosine[0], length = model.dInstPrbDistance[0];
     const double d = std::max(6.0, 0.5 * length * std::sqrt(1 - c * c));
     const double scale = std::sqrt(1.0e5 / depth);
     const Complex expected(f * 1e-6 * c * length * scale,
@@ -155,7 +156,7 @@ TEST_F(AnalysisFixture, LeadCouplingFollowsTheCarsonEarthReturnDepth) {
 }
 
 TEST_F(AnalysisFixture, LeadCouplingWithTheCurrentReturnAtTheCentre) {
-    slvr.dGrdCreDistance = 0.0;
+    model.dGrdCreDistance = 0.0;
     // Continuity and line impedance use a fixed 10 m depth: the coupling vanishes.
     for (int function : {7, 11}) {
         iKyrFunction = function;

@@ -35,16 +35,16 @@ inline void MeasureAndAnalyse(kyracquire::AcquireSession& session, const std::st
     }
     ASSERT_TRUE(session.Measure()) << daq.sRunErrorText;
     MeasurementModelSteps steps;
-    steps.measurementModel = [](M139Slvr&) { return 1; };
-    steps.measurementModelSimple = [](M139Slvr&) { return 1; };
-    steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
-    steps.computeProbeGeometry = [](M139Slvr&) { return 1; };
+    steps.measurementModel = [](M139Slvr&, MeasurementModelResult&) { return 1; };
+    steps.measurementModelSimple = [](M139Slvr&, MeasurementModelResult&) { return 1; };
+    steps.groundSegmentation = [](M139Slvr&, MeasurementModelResult&, int) { return 1; };
+    steps.computeProbeGeometry = [](M139Slvr&, MeasurementModelResult&) { return 1; };
     steps.groundSystemSize = [](const M139Slvr&) { return 10.0; };
     anal.SetMeasurementModelSteps(steps);
     kyracquire::AcquireCase& site = session.Case();
-    site.solver.FreeProbeArrays();
-    site.solver.AllocateProbeArrays();
-    site.solver.dGrdResFreOvRho = 0.01;
+    anal.measurementModel = {};
+    anal.measurementModel.hasProbeGeometry = true;
+    anal.measurementModel.dGrdResFreOvRho = 0.01;
     anal.pKyrDaq = &daq;
     anal.pM139Slvr = &site.solver;
     anal.pM139Data = &site.ground;

@@ -48,11 +48,11 @@ TEST_F(AnalysisFixture, MarginalQualityUsesEveryProbeNotRemoved) {
 
 TEST_F(AnalysisFixture, ProbeWithOutOfLineApparentResistivityIsDropped) {
     // Apparent resistivity r_j = |Re Z(N/2)| / d with d = 1 for every probe.
-    slvr.GrGrpImpedance[0][0] = 0.0;
+    model.GrGrpImpedance[0][0] = 0.0;
     const double rho[KyrAnal::kProbes] = {100, 110, 300, 0, 0, 0};
     for (int j = 0; j < KyrAnal::kProbes; ++j) {
-        slvr.pseudo_ge[j] = slvr.pseudo_cg[j] = 0.0;
-        slvr.pseudo_ce[j] = 1.0;
+        model.pseudo_ge[j] = model.pseudo_cg[j] = 0.0;
+        model.pseudo_ce[j] = 1.0;
         daq.vTransferReduced[j][anal.nFreqSamples / 2] = {rho[j], 5.0};
         anal.iProbeActive[j] = j < 3 ? 1 : 0;
     }
@@ -71,12 +71,12 @@ TEST_F(AnalysisFixture, InitialGuessAndWeightsComeFromTheUpperSamples) {
     anal.iProbeActive = {1, 1, 0, 0, 0, 0};
     ASSERT_EQ(anal.ComputeInitialGuess(), 1);
     EXPECT_NEAR(anal.cInitialGuessHigh.real(), 2.5, 1e-12);
-    EXPECT_NEAR(slvr.rho_var, 2.5 / slvr.dGrdResFreOvRho, 1e-9);
+    EXPECT_NEAR(anal.rho_var, 2.5 / model.dGrdResFreOvRho, 1e-9);
     ASSERT_EQ(anal.ComputeProbeWeights(), 1);
     // Samples 8..9 (i2 = 10 - 10/4): real mean squares (2 + j)^2, imaginary ones far below 1 % of the last.
     for (int j = 0; j < KyrAnal::kProbes; ++j) {
-        EXPECT_NEAR(slvr.prb_wr[j], 1.0 / ((2.0 + j) * (2.0 + j)), 1e-12);
-        EXPECT_NEAR(slvr.prb_wi[j], 100.0 * slvr.prb_wr[j], 1e-9);
+        EXPECT_NEAR(anal.prb_wr[j], 1.0 / ((2.0 + j) * (2.0 + j)), 1e-12);
+        EXPECT_NEAR(anal.prb_wi[j], 100.0 * anal.prb_wr[j], 1e-9);
     }
     anal.iProbeActive.fill(0);
     EXPECT_EQ(anal.ComputeInitialGuess(), 0);
@@ -122,11 +122,11 @@ TEST_F(AnalysisFixture, TransferVoltageSetUpsByMode) {
     // Mode 1: no soil reset and no measurement model; the segmentation and the probe geometry run.
     int segmentations = 0;
     MeasurementModelSteps steps = anal.ModelSteps();
-    steps.measurementModel = [](M139Slvr&) -> int {
+    steps.measurementModel = [](M139Slvr&, MeasurementModelResult&) -> int {
         ADD_FAILURE() << "no measurement model in mode 1";
         return 0;
     };
-    steps.groundSegmentation = [&segmentations](M139Slvr&, int checks) {
+    steps.groundSegmentation = [&segmentations](M139Slvr&, MeasurementModelResult&, int checks) {
         EXPECT_EQ(checks, 1);
         ++segmentations;
         return 1;

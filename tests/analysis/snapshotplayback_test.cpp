@@ -93,8 +93,9 @@ TEST_F(SnapshotPlayback, ViewsPaintTheLiveModelWhileTheWorkerChecksItsSnapshot) 
     }
 
     MeasurementModelSteps steps;
-    steps.groundSegmentation = [](M139Slvr& s, int withChecks) { return s.GroundSegmentation(withChecks); };
-    steps.computeProbeGeometry = [](M139Slvr& s) { return s.ComputeProbeGeometry(); };
+    const MeasurementModelSteps solverSteps = SolverMeasurementModelSteps();
+    steps.groundSegmentation = solverSteps.groundSegmentation;
+    steps.computeProbeGeometry = solverSteps.computeProbeGeometry;
     site.analysis.SetMeasurementModelSteps(steps);
     MeasurementHooks hooks;
     hooks.runAnalysis = [&site](KyrDaq&) {

@@ -24,14 +24,12 @@ protected:
         }
         for (int i = 0; i < 3; ++i)
             x.push_back(offsets[i]);
-        slvr.nGndGroups = groups;
-        slvr.GrGrpAdmittance.Reset(NewRealArray2D(9, 9));
-        slvr.GrGrpImpedance.Reset(NewRealArray2D(9, 9));
+        model.nGndGroups = groups;
         for (int j = 0; j < KyrAnal::kProbes; ++j)
-            slvr.dSoilWeightKYR[j] = 1.0;
+            anal.dSoilWeightKYR[j] = 1.0;
         MeasurementModelSteps steps;
-        steps.groundSegmentation = [](M139Slvr&, int) { return 1; };
-        steps.groupAdmittances = [this](M139Slvr& s) { return Admittances(s); };
+        steps.groundSegmentation = [](M139Slvr&, MeasurementModelResult&, int) { return 1; };
+        steps.groupAdmittances = [this](M139Slvr&, MeasurementModelResult& r) { return Admittances(r); };
         anal.SetMeasurementModelSteps(steps);
         anal.nGrStates = 3;
         anal.dGrStateLower = {};
@@ -41,12 +39,6 @@ protected:
             anal.dGrStateLower[k] = lower[k];
             anal.dGrStateUpper[k] = upper[k];
         }
-    }
-
-    void TearDown() override {
-        slvr.GrGrpAdmittance.Reset();
-        slvr.GrGrpImpedance.Reset();
-        AnalysisFixture::TearDown();
     }
 
     /// Surface potential per ampere at distance r of a point source on a two-layer soil.
@@ -60,7 +52,8 @@ protected:
         return rho1 * sum / (2.0 * std::numbers::pi);
     }
 
-    int Admittances(M139Slvr& s) {
+    /// The group admittances of the set-up's point electrodes in the ground model's soil.
+    int Admittances(MeasurementModelResult& result) {
         const std::vector<SoilLayer>& layers = data.GetSoilLayers();
         const double rho1 = layers[0].dResistivity, rho2 = layers[1].dResistivity, h = layers[0].dThickness;
         CMatrix r(groups, groups);
@@ -71,9 +64,9 @@ protected:
                               rho1, rho2, h);
         if (!r.Invert(true))
             return 0;
+        result.GrGrpAdmittance.clear();
         for (int a = 0; a < groups; ++a)
-            for (int b = 0; b < groups; ++b)
-                s.GrGrpAdmittance[a][b] = r.entry[a][b];
+            result.GrGrpAdmittance.emplace_back(r.entry[a], r.entry[a] + groups);
         return 1;
     }
     double XOf(int group) const { return group < 8 ? x[group] : 0.0; }
@@ -81,12 +74,12 @@ protected:
     /// Measured data of the set-up at a known soil.
     void Measure(double rho1, double rho2, double h) {
         data.SetSoilLayers({SoilLayer{h, rho1, 10.0}, SoilLayer{0.0, rho2, 10.0}});
-        M139Slvr& s = slvr;
-        ASSERT_EQ(Admittances(s), 1);
+        MeasurementModelResult measured;
+        ASSERT_EQ(Admittances(measured), 1);
         CMatrix z(groups, groups);
         for (int a = 0; a < groups; ++a)
             for (int b = 0; b < groups; ++b)
-                z.entry[a][b] = s.GrGrpAdmittance[a][b];
+                z.entry[a][b] = measured.GrGrpAdmittance[a][b];
         ASSERT_EQ(z.Invert(true), 1);
         for (int j = 0; j < KyrAnal::kProbes; ++j)
             daq.vTransferReduced[j].assign(anal.nFreqSamples,
@@ -124,19 +117,20 @@ TEST_F(SoilEstimationTest, RecoversATwoLayerSoilFromSyntheticMeasurements) {
 
 TEST_F(SoilEstimationTest, ReferenceElectrodeDifferenceIsSubtracted) {
     groups = 9;
-    slvr.nGndGroups = 9;
+    model.nGndGroups = 9;
     Start(100.0, 300.0, 3.0, 0.1);
     ASSERT_EQ(anal.ComputeSoilModelOne(), 1);
-    double** z = slvr.GrGrpImpedance;
+    const MeasurementModelResult::GroupMatrix& z = model.GrGrpImpedance;
+    ASSERT_EQ(z.size(), 9u);
     for (int j = 0; j < KyrAnal::kProbes; ++j)
-        EXPECT_NEAR(slvr.dSoilProbeFactor[j], z[j + 2][1] - z[j + 2][0] + z[8][0] - z[8][1], 1e-12);
+        EXPECT_NEAR(anal.dSoilProbeFactor[j], z[j + 2][1] - z[j + 2][0] + z[8][0] - z[8][1], 1e-12);
     EXPECT_NE(z[8][0] - z[8][1], 0.0);
 }
 
 TEST_F(SoilEstimationTest, AWrongNumberOfGroupsStopsTheEstimation) {
     Measure(100.0, 300.0, 3.0);
     groups = 7;
-    slvr.nGndGroups = 7;
+    model.nGndGroups = 7;
     Start(200.0, 200.0, 6.0, 0.3);
     EXPECT_EQ(anal.KyrSoilEstimation(), 0);
     EXPECT_EQ(Messages(),
@@ -172,9 +166,9 @@ TEST_F(SoilEstimationTest, StepsAlreadySmallSkipTheGrid) {
     Start(100.0, 300.0, 3.0, 1e-7);
     int solves = 0;
     MeasurementModelSteps steps;
-    steps.groupAdmittances = [this, &solves](M139Slvr& s) {
+    steps.groupAdmittances = [this, &solves](M139Slvr&, MeasurementModelResult& r) {
         ++solves;
-        return Admittances(s);
+        return Admittances(r);
     };
     anal.SetMeasurementModelSteps(steps);
     ASSERT_EQ(anal.KyrSoilEstimation(), 1);

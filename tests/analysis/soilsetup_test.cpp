@@ -35,6 +35,11 @@ protected:
         slvr.iFirstSegOfGroup.push_back(9);
         slvr.nGndGroups = 9;
         slvr.nSegments = 9;
+        // What the measurement model hands the analysis of that segmentation.
+        model.nGndGroups = 9;
+        model.firstSegmentCentre.clear();
+        for (int g = 0; g < 9; ++g)
+            model.firstSegmentCentre.push_back(std::array{kX[g], 0.0});
         // Point electrodes on a uniform soil, current in at the return and out at the current
         // electrode: probe potentials less the reference's (0 on the symmetric line).
         for (int j = 0; j < KyrAnal::kProbes; ++j) {
@@ -49,7 +54,7 @@ protected:
 TEST_F(SoilSetup, ApparentResistivitiesGiveTheStatesAndTheirLimits) {
     ASSERT_EQ(anal.KyrInitSoil(), 1) << ::testing::PrintToString(Messages());
     // Every pair reads the soil's own resistivity on a uniform soil.
-    EXPECT_NEAR(slvr.rho_var, kRho, 1e-9 * kRho);
+    EXPECT_NEAR(anal.rho_var, kRho, 1e-9 * kRho);
     EXPECT_EQ(anal.nGrStates, 3);
     EXPECT_NEAR(anal.dSoilState[0], kRho, 1e-9 * kRho);
     EXPECT_NEAR(anal.dSoilState[2], 20.0, 1e-9) << "the innermost pair's spacing";
@@ -62,7 +67,7 @@ TEST_F(SoilSetup, ApparentResistivitiesGiveTheStatesAndTheirLimits) {
     EXPECT_NEAR(anal.dCaseStateUpper[1], 1.3 * kRho, 1e-9 * kRho);
     EXPECT_NEAR(anal.dSoilStep[1], 0.06 * kRho, 1e-9 * kRho);
     for (int j = 0; j < KyrAnal::kProbes; ++j)
-        EXPECT_EQ(slvr.dSoilWeightKYR[j], 1.0);
+        EXPECT_EQ(anal.dSoilWeightKYR[j], 1.0);
     // The case's values for a combined analysis are kept for its results file.
     const AnalysisResultValues& kept = anal.CaseResults();
     EXPECT_EQ(kept.scalar, anal.dSoilRefDepth);

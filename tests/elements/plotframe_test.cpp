@@ -168,10 +168,10 @@ TEST_F(PlotFrameTest, AnEdgeDragOfATurnedFrameKeepsTheOppositeEdge) {
     EXPECT_NEAR(high.Distance(fixedHigh), 0.0, 1e-9);
 }
 
-TEST_F(PlotFrameTest, MapOfARodReadsTheSolverAtTheTurnedCorners) {
+TEST_F(PlotFrameTest, MapOfARodReadsTheSolutionAtTheTurnedCorners) {
     SolvedRod rod;
     m_host.solution = rod.Solution();
-    const M139Slvr& solver = rod.system.solver;
+    const GroundSolution& solution = *m_host.solution;
     m_frame->SetCorners(Point3D(-5, -2.5, 0), Point3D(5, 2.5, 0));
     m_frame->vParameters[GRD_GE14::Param::kAngle] = 40.0;
     m_frame->ParametersToGeometry();
@@ -182,11 +182,11 @@ TEST_F(PlotFrameTest, MapOfARodReadsTheSolverAtTheTurnedCorners) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->nx, 64);
     EXPECT_EQ(grid->ny, 32);
-    // The corner readout is the solver's own value at the turned corner.
+    // The corner readout is the solution's own value at the turned corner.
     for (const auto& [u, v] : {std::pair{-5.0, -2.5}, std::pair{5.0, 2.5}, std::pair{-5.0, 2.5}}) {
         double x = u, y = v;
         m_frame->GridToWorld(x, y);
-        const double expected = std::abs(solver.EarthVoltageValue(Point3D(x, y, 0)));
+        const double expected = std::abs(solution.EarthVoltage(Point3D(x, y, 0)));
         EXPECT_NEAR(m_frame->GetValueAt(x, y), expected, 1e-9 * expected) << u << ", " << v;
     }
     EXPECT_TRUE(std::isinf(m_frame->GetValueAt(6.0, 0.0)));

@@ -394,10 +394,12 @@ TEST_F(RodProfiles, TheFormStoresTheModeAndReferenceAndPlotsTheProfile) {
     path->ProfileSlot()->Publish(std::make_shared<const PathProfile>(*profile));
     path->vParameters[GRD_Path::Param::kReportMode] = kProfileEarthVoltage;
     path->ParametersToGeometry();
-    // The touch reference lists the solution's ground groups.
-    M139Slvr& solver = *m_host.solver;
-    solver.nGndGroups = 2;
-    solver.sGrpSymbolicName = {"MAIN-GND", "FENCE"};
+    // The touch reference lists the ground groups of the case's solution.
+    const auto named = std::make_shared<GroundSolution>();
+    named->groups = 2;
+    named->groupNames = {"MAIN-GND", "FENCE"};
+    named->revision = m_host.solution->revision;  // the solution the profile shown came from
+    m_host.solution = named;
     g_EnglishUnits = 0;
     Then([](CxDialog& form) {
         EXPECT_EQ(form.TextBox(0)->m_text, "(meters)");

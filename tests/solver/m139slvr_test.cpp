@@ -84,13 +84,13 @@ TEST(Solver, AllocatesTheArraysOfItsGroundModelAndFreesThemTwice) {
 TEST(Solver, ProbeArraysHoldThirtyTwoProbes) {
     M139Slvr solver;
     EXPECT_EQ(solver.AllocateProbeArrays(), 1);
-    for (double* a : {solver.dPrbCentreX.Get(), solver.pseudo_ge.Get(), solver.dSoilProbeFactor.Get(),
-                      solver.prb_wi.Get()}) {
+    for (double* a : {solver.dPrbCentreX.Get(), solver.pseudo_ge.Get(), solver.dPrbCreCosine.Get(),
+                      solver.dPseudoCeHalf.Get()}) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a[M139Slvr::kProbeCapacity - 1], 0.0);
     }
     EXPECT_EQ(solver.FreeProbeArrays(), 1);
-    EXPECT_EQ(solver.dSoilWeightKYR, nullptr);
+    EXPECT_EQ(solver.dPseudoCeHalf, nullptr);
 }
 
 TEST(Solver, DetachingAnotherModelChangesNothing) {

@@ -12,6 +12,7 @@
 #include "common/cformat.h"
 #include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
+#include "solver/stepvoltages.h"
 #include "solver/voltagegrid.h"
 #include "tests/solver/thinwirebem.h"
 #include "tests/solver/wireelement.h"
@@ -157,43 +158,44 @@ TEST(VoltageGrid, EarthVoltageOfARodMatchesTheBoundaryElementReference) {
     double total = 0.0;
     for (double c : currents)
         total += c;
-    const double far = rod.system.solver.EarthVoltageValue(Point3D(300, 0, 0)).real();
+    const double far = rod.solution->EarthVoltage(Point3D(300, 0, 0)).real();
     EXPECT_NEAR(far, kRho * total / (2 * std::numbers::pi * 300.0), 0.02 * far);
     EXPECT_EQ(grid->imax, 0) << "the maximum lies next to the rod";
     EXPECT_DOUBLE_EQ(grid->vmax, grid->Magnitude(0, 0));
 }
 
-TEST(VoltageGrid, ParallelGridEqualsThePointOperationsAndWritesNothing) {
+TEST(VoltageGrid, ParallelGridEqualsThePointOperationsOfTheSolution) {
     SolvedRod rod;
-    M139Slvr& s = rod.system.solver;
-    s.UpdateTouchReferenceVoltage(0);
-    s.dStepDistance = 1.0;
-    s.dMaxPointVoltage = -7.0;  // the grid must leave the solver's running maximum alone
+    const GroundSolution& s = *rod.solution;
+    const Complex reference = s.ReferenceVoltage(0);
+    constexpr double kStep = 1.0;
+    const EarthPotential earth = [&s](const Point3D& p) { return s.EarthVoltage(p); };
     struct Case {
         int quantity;
-        std::function<int(double, double, Complex&)> point;
+        std::function<bool(double, double, Complex&)> point;
     };
     const Case cases[] = {
-        {kEarthVoltage, [&](double x, double y, Complex& v) { return s.EarthVoltageAtPoint(x, y, 0, v); }},
-        {kTouchVoltage, [&](double x, double y, Complex& v) { return s.TouchVoltageAt(x, y, 0, v); }},
-        {kStepVoltage, [&](double x, double y, Complex& v) { return s.StepVoltageGradientAt(x, y, 0, v); }},
+        {kEarthVoltage, [&](double x, double y, Complex& v) { return v = earth(Point3D(x, y, 0)), true; }},
+        {kTouchVoltage,
+         [&](double x, double y, Complex& v) { return v = reference - earth(Point3D(x, y, 0)), true; }},
+        {kStepVoltage,
+         [&](double x, double y, Complex& v) {
+             return v = StepVoltageGradient(earth, Point3D(x, y, 0), kStep), true;
+         }},
         {kConductorVoltage,
-         [&](double x, double y, Complex& v) { return s.GetNearestConductorVoltageXY(x, y, v); }},
+         [&](double x, double y, Complex& v) { return s.NearestConductorVoltage(x, y, v, nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(PlotQuantityTitle(c.quantity));
         VoltageGridRequest r = Square(c.quantity, 10.0, 6);
-        r.touchReference = s.cRefVoltage;
-        r.stepDistance = s.dStepDistance;
-        const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, nullptr);
+        r.touchReference = reference;
+        r.stepDistance = kStep;
+        const auto grid = ComputeVoltageGrid(s, r, nullptr, nullptr);
         ASSERT_TRUE(grid.has_value());
-        EXPECT_EQ(s.dMaxPointVoltage, -7.0);
         for (int i = 0; i < grid->nx; ++i)
             for (int j = 0; j < grid->ny; ++j) {
                 Complex v;
-                const double saved = s.dMaxPointVoltage;
-                ASSERT_EQ(c.point(grid->XAt(i), grid->YAt(j), v), 1);
-                s.dMaxPointVoltage = saved;
+                ASSERT_TRUE(c.point(grid->XAt(i), grid->YAt(j), v));
                 EXPECT_EQ(grid->phasor[static_cast<std::size_t>(i) * grid->ny + j], v);
             }
     }
@@ -267,7 +269,6 @@ TEST(VoltageGrid, APolygonalMapsMaximumIsTheOutlinesAndTheMapIsHeldToItsRange) {
     // A triangle frame beside a solved rod showed a maximum of 674.5 V while its outline, where a
     // fence would stand, reached 986.1 V: the grid's points inside the outline were all it read.
     SolvedRod rod;
-    const M139Slvr& solver = rod.system.solver;
     VoltageGridRequest r = Square(kEarthVoltage, 0.0, 54);
     r.x1 = -4.0;
     r.y1 = -4.0;
@@ -277,11 +278,11 @@ TEST(VoltageGrid, APolygonalMapsMaximumIsTheOutlinesAndTheMapIsHeldToItsRange) {
     const auto grid = ComputeVoltageGrid(*rod.solution, r, nullptr, nullptr);
     ASSERT_TRUE(grid.has_value());
 
-    // The outline's highest potential, from the solver itself along the hypotenuse.
+    // The outline's highest potential, from the solution's point voltages along the hypotenuse.
     double outline = 0.0;
     for (int k = 0; k <= 1000; ++k) {
         const double x = -4.0 + 9.0 * k / 1000;
-        outline = std::max(outline, std::abs(solver.EarthVoltageValue(Point3D(x, 1.0 - x, 0))));
+        outline = std::max(outline, std::abs(rod.solution->EarthVoltage(Point3D(x, 1.0 - x, 0))));
     }
     double inside = 0.0;
     for (int i = 0; i < grid->nx; ++i)

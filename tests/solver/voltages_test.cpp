@@ -1,12 +1,14 @@
 // Earth, touch and step voltages: the step forms on potentials given in closed form, and the
-// solver's voltages of a solved system.
+// voltages of a solved system's solution.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <numbers>
 
+#include "solver/groundsolution.h"
 #include "solver/stepvoltages.h"
 #include "tests/solver/wireelement.h"
 
@@ -96,42 +98,41 @@ struct SolvedSystem {
         s.cvec_GrpVoltage[0] = 100.0;
         s.cvec_GrpVoltage[1] = 0.0;
         s.ApplyGroupVoltages();
+        s.bSolved = 1;  // solved by hand: a solution is taken only from a solved system
     }
+    std::shared_ptr<const GroundSolution> Solution() const { return GroundSolution::Take(system.solver, 0); }
 };
 
 TEST(Voltages, EarthVoltageOnTheGridIsItsPotentialAndFallsAway) {
     SolvedSystem solved;
-    M139Slvr& s = solved.system.solver;
-    Complex on, far;
-    ASSERT_EQ(s.EarthVoltageAtPoint(2.5, 5.0, -0.5 + 0.005, on), 1);
+    const auto solution = solved.Solution();
+    ASSERT_NE(solution, nullptr);
+    const Complex on = solution->EarthVoltage(Point3D(2.5, 5.0, -0.5 + 0.005));
     EXPECT_NEAR(on.real(), 100.0, 2.0) << "the conductor's own potential at its surface";
-    ASSERT_EQ(s.EarthVoltageAtPoint(200.0, 200.0, 0.0, far), 1);
-    EXPECT_LT(std::abs(far), 5.0);
-    s.UpdateTouchReferenceVoltage(0);
-    Complex touch;
-    ASSERT_EQ(s.TouchVoltageAt(5.0, 5.0, 0.0, touch), 1);
-    Complex earth;
-    s.EarthVoltageAt(5.0, 5.0, 0.0, earth);
-    EXPECT_EQ(touch, Complex(100.0) - earth);
-    EXPECT_EQ(s.SetMaxSoilVoltage(), 1);
-    EXPECT_EQ(s.dMaxSoilVoltage, 100.0);
+    EXPECT_LT(std::abs(solution->EarthVoltage(Point3D(200.0, 200.0, 0.0))), 5.0);
+    EXPECT_EQ(solution->ReferenceVoltage(0), Complex(100.0)) << "the touch maps' reference";
+    EXPECT_EQ(solution->ReferenceVoltage(1), Complex(0.0));
+    EXPECT_EQ(solution->ReferenceVoltage(2), Complex()) << "no third group";
 }
 
 // Regression: under ground model A (the only model of the program) the nearest conductor's voltage
-// failed on every call. Model A conductors stand at their group's voltage.
+// failed on every call. Model A conductors stand at their group's voltage: beside the grid the
+// nearest conductor is the grid's, at 100 V, not the rod's at 0 V.
 TEST(Voltages, NearestConductorVoltageWorksUnderGroundModelA) {
     RecordedUser user;
     SolvedSystem solved;
-    M139Slvr& s = solved.system.solver;
+    const auto solution = solved.Solution();
+    ASSERT_NE(solution, nullptr);
     Complex v;
-    ASSERT_EQ(s.GetNearestConductorVoltageXY(4.0, 5.2, v), 1);
+    std::string failure;
+    ASSERT_TRUE(solution->NearestConductorVoltage(4.0, 5.2, v, &failure)) << failure;
     EXPECT_EQ(v, Complex(100.0));
-    ASSERT_EQ(s.NearestConductorTouchVoltageAt(4.0, 5.2, 0.0, v), 1);
+    ASSERT_TRUE(solution->NearestConductorVoltage(29.0, 0.2, v, &failure)) << failure;
+    EXPECT_EQ(v, Complex(0.0)) << "beside the rod";
     EXPECT_TRUE(user->Messages().empty());
 }
 
-TEST(Voltages, NamesAndAnEmptySystem) {
-    RecordedUser user;
+TEST(Voltages, GroupAndTerminalNames) {
     SolvedSystem solved;
     M139Slvr& s = solved.system.solver;
     EXPECT_EQ(s.GetGroupName(-1), "Undefined");
@@ -140,16 +141,6 @@ TEST(Voltages, NamesAndAnEmptySystem) {
     EXPECT_EQ(s.FindGroupByName("grid"), -1);
     EXPECT_EQ(s.FindGroupByName("ROD"), 1);
     EXPECT_EQ(s.GetTerminalName(0), "Undefined");
-
-    M139Slvr empty;
-    empty.cRefVoltage = Complex(3.0, 4.0);
-    Complex v;
-    ASSERT_EQ(empty.TouchVoltageAt(1, 2, 0, v), 1);
-    EXPECT_EQ(v, Complex(3.0, 4.0)) << "no segment: earth voltage 0, touch voltage the reference";
-    empty.UpdateTouchReferenceVoltage(0);
-    EXPECT_EQ(empty.cRefVoltage, Complex());
-    ASSERT_EQ(user->Messages().size(), 1u);
-    EXPECT_EQ(user->Messages()[0].text, "WARNING: Ref Voltage Not Available...");
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ AcquireCase::AcquireCase() {
     analysis.pM139Data = &ground;
     analysis.pM139Slvr = &solver;
     ground.AttachSolver(&solver);
-    solver.pDaq = &daq;
-    solver.pAnal = &analysis;
-    solver.bCaseSolver = 1;
-    solver.hooks.AnalysisBaseFrequency = [this] { return analysis.dBaseFreq; };
+    solver.LinkCase(nullptr, &daq, &analysis);
+    SolverHooks hooks = solver.Hooks();
+    hooks.AnalysisBaseFrequency = [this] { return analysis.dBaseFreq; };
+    solver.SetHooks(std::move(hooks));
 }
 
 AcquireCase::~AcquireCase() {

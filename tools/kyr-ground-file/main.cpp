@@ -131,8 +131,8 @@ void PrintCheck(const M139Data& model, const M139Slvr& solver) {
     std::printf("WENNER_ROWS %d\n", model.wenner.nRows);
     std::printf("SCHLUMBERGER_ROWS %d\n", model.schlumberger.nRows);
     std::printf("DRIVEN_ROD_ROWS %d\n", model.drivenRod.nRows);
-    std::printf("SEGMENTED %d\n", solver.bSegmented);
-    std::printf("SOLVED %d\n", solver.bSolved);
+    std::printf("SEGMENTED %d\n", solver.IsSegmented());
+    std::printf("SOLVED %d\n", solver.IsSolved());
     for (const std::string& warning : model.GetReadWarnings())
         std::printf("WARNING %s\n", OneLine(warning).c_str());
     if (const char* lack = WhatSolvingLacks(model))

@@ -27,12 +27,8 @@ void EncodeElementGeometry(M139Data& model) {
 int KyrDaq::ResetGroundSolution() {
     if (pM139Data == nullptr)
         return 1;
-    if (M139Slvr* solver = pM139Data->GetSolver()) {
-        solver->FreeAnalysisData();
-        solver->FreeProbeArrays();
-        solver->AllocateProbeArrays();
-        solver->bSolved = 0;
-    }
+    if (M139Slvr* solver = pM139Data->GetSolver())
+        solver->ResetMeasurementModel();
     if (m_groundRun) {
         // The elements encoded their geometry when the snapshot was taken.
         m_groundRun->MarkSolutionReset();
@@ -53,9 +49,9 @@ void KyrDaq::BeginModelRun() {
     ++m_groundRunId;
     // Only links to this case's model are switched: a stand-in a test installed stays.
     M139Slvr* solver = pM139Data->GetSolver();
-    if (solver != nullptr && solver->pModel == pM139Data) {
-        m_solverModelBefore = solver->pModel;
-        solver->AttachModel(solver->pM139Data, m_groundRun.get());
+    if (solver != nullptr && solver->AttachedModel() == pM139Data) {
+        m_solverModelBefore = solver->AttachedModel();
+        solver->ReadFrom(m_groundRun.get());
     }
     if (pProbeElements == pM139Data) {
         m_probeFinderBefore = pProbeElements;
@@ -71,11 +67,11 @@ void KyrDaq::EndModelRun() {
         const ElementFindings findings = run->CollectFindings();
         ApplyElementFindings(*pM139Data, findings);
         M139Slvr* solver = pM139Data->GetSolver();
-        if (solver != nullptr && solver->pModel == run.get()) {
+        if (solver != nullptr && solver->AttachedModel() == run.get()) {
             // The segmentation stays valid for the live elements it was made from.
-            run->HandOwnersBack(solver->vCondSegs, *pM139Data);
-            run->HandOwnersBack(solver->vContribSegs, *pM139Data);
-            solver->AttachModel(solver->pM139Data, m_solverModelBefore);
+            run->HandOwnersBack(solver->ConductorSegments(), *pM139Data);
+            run->HandOwnersBack(solver->ContributingSegments(), *pM139Data);
+            solver->ReadFrom(m_solverModelBefore);
             run->HandSoilBack(*pM139Data, findings);
         }
     }

@@ -101,7 +101,7 @@ int KyrDaq::StoreCaseResults(int caseIndex) {
     for (auto* v : IntVectors(t))
         ok = ok && WriteIntVector(f, *v);
     ok = ok && WriteStringVector(f, t.sGrpSymbolicName) && WriteStringVector(f, t.vGndTerminalNames);
-    for (const CCondSeg& segment : pSlvr->vCondSegs)
+    for (const CCondSeg& segment : pSlvr->ConductorSegments())
         ok = ok && segment.WriteBinary(f);
     if (!ok || !out.Commit()) {
         KyrMessageBox("Error creatring file " + name);
@@ -200,7 +200,7 @@ int KyrDaq::RecallCaseResults(int caseIndex) {
     // all were read and agree with the tables, so a damaged file leaves no half segmentation.
     SegmentTable segments;
     for (std::int32_t s = 0; s < t.scalars[0]; ++s) {
-        std::unique_ptr<CCondSeg> segment = CCondSeg::ReadBinary(pSlvr->pModel, pSlvr, f);
+        std::unique_ptr<CCondSeg> segment = CCondSeg::ReadBinary(pSlvr->AttachedModel(), pSlvr, f);
         if (!segment) {
             RecallError("segmentation objects");
             return 0;

@@ -22,8 +22,7 @@ CSoil::CSoil(KYRDoc* document, void* owner, M139Data* data)
     // The private solver sees only the trial model: it has no elements, and trial soils never
     // reach the case's ground model.
     pM139Slvr->AttachModel(nullptr, pTrialModel);
-    pM139Slvr->pDoc = document;
-    pM139Slvr->bCaseSolver = 0;
+    pM139Slvr->LinkDocument(document);
 }
 
 CSoil::~CSoil() {

@@ -113,9 +113,9 @@ bool MakeExportGeometry(const GsimSoilCase& data, const char* fileKind, ExportGe
 
 std::vector<std::vector<GsimSetupSegment>> GsimGroupsFromSolver(const M139Slvr& solver) {
     std::vector<std::vector<GsimSetupSegment>> groups(
-        static_cast<std::size_t>(std::max(solver.nGndGroups, 0)));
-    for (const CCondSeg& s : solver.vCondSegs)
-        if (s.iGroup >= 0 && s.iGroup < solver.nGndGroups)
+        static_cast<std::size_t>(std::max(solver.GroupCount(), 0)));
+    for (const CCondSeg& s : solver.ConductorSegments())
+        if (s.iGroup >= 0 && s.iGroup < solver.GroupCount())
             groups[static_cast<std::size_t>(s.iGroup)].push_back(
                 {s.ptCentre.x, s.ptCentre.y, s.GetDepth(), s.GetDiameter()});
     return groups;

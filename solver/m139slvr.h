@@ -108,6 +108,12 @@ public:
     void AttachModel(M139Data* data, SolverModel* model);
     /// The ground model the solver reads (a run's snapshot while a measurement lasts), or null.
     SolverModel* AttachedModel() const { return pModel; }
+    /// Reads `model` from now on (a run's snapshot, then the live model again), keeping the link to
+    /// the case's ground model that the elements read.
+    void ReadFrom(SolverModel* model) { AttachModel(pM139Data, model); }
+    /// Drops the analysis arrays and the solution and renews the probe arrays, keeping the
+    /// segmentation: the next measurement model is computed anew.
+    void ResetMeasurementModel();
     /// Links the case's document, acquisition and analysis (not owned) and makes this the case's
     /// solver (the document's, not the soil interpretation's).
     void LinkCase(KYRDoc* doc, KyrDaq* daq, KyrAnal* anal) {
@@ -116,6 +122,8 @@ public:
         pAnal = anal;
         bCaseSolver = 1;
     }
+    /// Links the document a solver other than the case's (the soil interpretation's) reports to.
+    void LinkDocument(KYRDoc* doc) { pDoc = doc; }
     /// The calls up to the case the owner installed.
     const SolverHooks& Hooks() const { return hooks; }
     void SetHooks(SolverHooks up) { hooks = std::move(up); }
@@ -124,6 +132,8 @@ public:
     /// 1 while a segmentation, and a solution of it, exist (also as read with a case file).
     int IsSegmented() const { return bSegmented; }
     int IsSolved() const { return bSolved; }
+    /// The ground groups of the segmentation.
+    int GroupCount() const { return nGndGroups; }
 
     // What an element segmenting itself into this solver hands it (elements/electrodesegments.cpp).
     /// The conductor and equivalent segments the elements append to, and the contributing ones.

@@ -153,6 +153,13 @@ std::array<numeric::OwnedRealVector*, 13> M139Slvr::ProbeArrayMembers() {
             &pseudo_ce,      &pseudo_cg,      &dPseudoCeHalf};
 }
 
+void M139Slvr::ResetMeasurementModel() {
+    FreeAnalysisData();
+    FreeProbeArrays();
+    AllocateProbeArrays();
+    bSolved = 0;
+}
+
 int M139Slvr::AllocateProbeArrays() {
     for (numeric::OwnedRealVector* a : ProbeArrayMembers())
         a->Reset(NewRealArray1D(kProbeCapacity));

@@ -54,19 +54,52 @@ std::vector<Point3D> FarProbes() {
 
 TEST(MeasurementModel, RemoteProbesSeeThePotentialOfAPointSource) {
     // Far from a small grid its potential is that of a point source at its centre: the mutual
-    // impedance of ground and probe is rho/(2 pi r).
+    // impedance of ground and probe is rho/(2 pi r). The figures are read as the analysis reads
+    // them, from the value the solver hands over.
     TestSetup setup(FarProbes());
     M139Slvr& s = setup.system.solver;
     ASSERT_EQ(s.KyrMeasurementModelAnalysis(), 1);
+    const MeasurementModelResult m = s.MeasurementModel();
+    ASSERT_TRUE(m.hasProbeGeometry);
+    ASSERT_EQ(m.nGndGroups, 8);
+    ASSERT_EQ(m.GrGrpImpedance.size(), 8u);
+    const MeasurementModelResult::GroupMatrix& z = m.GrGrpImpedance;
     for (int j = 0; j < 6; ++j) {
-        const double r = std::hypot(s.dPrbCentreX[j] - 5.0, s.dPrbCentreY[j] - 5.0);
-        EXPECT_NEAR(s.pseudo_ge[j], 1.0 / (2.0 * std::numbers::pi * r), 0.02 / (2.0 * std::numbers::pi * r))
+        const double r = std::hypot(m.dPrbCentreX[j] - 5.0, m.dPrbCentreY[j] - 5.0);
+        EXPECT_NEAR(m.pseudo_ge[j], 1.0 / (2.0 * std::numbers::pi * r), 0.02 / (2.0 * std::numbers::pi * r))
             << "probe " << j;
-        EXPECT_EQ(s.pseudo_cg[j], s.GrGrpImpedance[0][1] / 100.0);
+        EXPECT_EQ(m.pseudo_cg[j], z[0][1] / 100.0);
+        ASSERT_TRUE(m.firstSegmentCentre[static_cast<std::size_t>(j) + 2]);
+        EXPECT_NEAR(
+            std::hypot((*m.firstSegmentCentre[static_cast<std::size_t>(j) + 2])[0] - m.dPrbCentreX[j],
+                       (*m.firstSegmentCentre[static_cast<std::size_t>(j) + 2])[1] - m.dPrbCentreY[j]),
+            0.0, 1e-9)
+            << "a probe rod's one segment stands at its centre";
     }
-    EXPECT_NEAR(s.GrGrpImpedance[2][0], s.GrGrpImpedance[0][2], 1e-9 * s.GrGrpImpedance[0][0]);
-    EXPECT_EQ(s.dApparentGridRes, s.GrGrpImpedance[0][0] - s.GrGrpImpedance[0][1]);
-    EXPECT_NEAR(s.dInstCreDistance, std::hypot(320.0, 25.0), 1e-9) << "the marker placed the instrument";
+    EXPECT_NEAR(z[2][0], z[0][2], 1e-9 * z[0][0]);
+    EXPECT_EQ(m.dApparentGridRes, z[0][0] - z[0][1]);
+    EXPECT_NEAR(m.dInstCreDistance, std::hypot(320.0, 25.0), 1e-9) << "the marker placed the instrument";
+    EXPECT_EQ(m.dInstPosX, -20.0);
+}
+
+// The group matrices are allocated for the group count of the segmentation they were made for:
+// after a segmentation of more groups, the value must not read them as larger than they are.
+TEST(MeasurementModel, GroupMatricesOfAnotherSegmentationAreLeftOut) {
+    TestSetup setup(FarProbes());
+    M139Slvr& s = setup.system.solver;
+    ASSERT_EQ(s.KyrMeasurementModelAnalysis(), 1);
+    setup.system.Add("fence", "FENCE", Rod(-60, 0, 0, 2.0), 0.016);
+    s.ClearSegmentation();
+    s.bSegmented = 0;
+    ASSERT_EQ(s.GroundSegmentation(1), 1);
+    ASSERT_EQ(s.nGndGroups, 9);
+    const MeasurementModelResult m = s.MeasurementModel();
+    EXPECT_EQ(m.nGndGroups, 9);
+    EXPECT_TRUE(m.GrGrpAdmittance.empty() && m.GrGrpImpedance.empty());
+    EXPECT_EQ(m.firstSegmentCentre.size(), 9u);
+    s.FreeAnalysisData();
+    ASSERT_EQ(s.AllocateModelAArrays(), 1);
+    EXPECT_EQ(s.MeasurementModel().GrGrpAdmittance.size(), 9u) << "arrays of the new segmentation";
 }
 
 TEST(ProbeArrangement, ViolationsAreAskedAndCancelStops) {

@@ -51,6 +51,24 @@ protected:
 
 using solvertest::SolvedRod;
 
+// Regression: the touch map's heading named its reference group from the case's solver, which
+// holds no segmentation once the editor solves on a solver of its own, so that the heading lost
+// the group. It comes from the solution of the model on screen.
+TEST_F(PolygonFrameTest, ATouchMapNamesTheReferenceGroupOfTheModelsSolution) {
+    m_frame->iTouchOption = 1;
+    m_frame->vParameters[GRD_GE24::Param::kGroup] = 1;
+    EXPECT_EQ(m_frame->TitleFor(kTouchVoltage).subtitle, "") << "no solution, no group to name";
+    const auto named = std::make_shared<GroundSolution>();
+    named->groups = 2;
+    named->groupNames = {"MAIN-GND", "FENCE"};
+    m_host.solution = named;
+    EXPECT_EQ(m_frame->TitleFor(kTouchVoltage).subtitle, "with respect to FENCE");
+    m_frame->vParameters[GRD_GE24::Param::kGroup] = 2;
+    EXPECT_EQ(m_frame->TitleFor(kTouchVoltage).subtitle, "") << "a group the solution lacks";
+    m_frame->iTouchOption = 0;
+    EXPECT_EQ(m_frame->TitleFor(kTouchVoltage).subtitle, "with Respect to Nearest Grounding System Point");
+}
+
 TEST_F(PolygonFrameTest, ANewFrameHasOneVertexAndAsksToBeRemoved) {
     EXPECT_EQ(m_frame->sCode, "POL_FRM");
     EXPECT_EQ(m_frame->iPageId, 2);

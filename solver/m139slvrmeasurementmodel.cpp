@@ -295,7 +295,9 @@ MeasurementModelResult M139Slvr::MeasurementModel() const {
     };
     r.GrGrpAdmittance = matrix(GrGrpAdmittance);
     r.GrGrpImpedance = matrix(GrGrpImpedance);
-    for (int g = 0; g < static_cast<int>(iFirstSegOfGroup.size()); ++g) {
+    // One entry per group (the index table ends with the segment count).
+    const int groups = std::min(nGndGroups, static_cast<int>(iFirstSegOfGroup.size()));
+    for (int g = 0; g < groups; ++g) {
         const int first = iFirstSegOfGroup[static_cast<std::size_t>(g)];
         const int end = g + 1 < static_cast<int>(iFirstSegOfGroup.size())
                             ? iFirstSegOfGroup[static_cast<std::size_t>(g) + 1]

@@ -45,6 +45,10 @@ public:
     static constexpr int kModels = 9;
     static constexpr int kStateCapacity = 64;
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    /// Mismatches and fit errors are sums over hundreds of squares, whose last digits follow the order
+    /// the machine added them in. Two that differ by less than this share are taken as equal, so that
+    /// the same data give the same iterates, the same model and the same figures every time.
+    static constexpr double kEqualShare = 1e-9;
 
     KyrAnal();
     ~KyrAnal() override;

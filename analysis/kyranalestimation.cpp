@@ -42,7 +42,8 @@ int KyrAnal::KyrGroundModelEstimation() {
                 continue;
             if (!runModel(m))
                 return 0;
-            if (dGrFitError < best) {
+            // Among fit errors equal but for their rounding the lower model number wins.
+            if (dGrFitError < best * (1.0 - kEqualShare)) {
                 best = dGrFitError;
                 bestModel = m;
             }

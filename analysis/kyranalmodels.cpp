@@ -366,7 +366,7 @@ int KyrAnal::KyrModel_TestConvergence() {
     for (int i = 0; i < nGrEquations; ++i)
         sum += pGrWeights[i] * pGrMismatch[i] * pGrMismatch[i];
     const double m = std::sqrt(sum / nGrEquations);
-    if (m > dGrBestMismatch) {
+    if (m > dGrBestMismatch * (1.0 + kEqualShare)) {
         dGrMismatch = dGrBestMismatch;
         dGrAccelFactor *= 0.5;
         dGrState = dGrStatePrev;

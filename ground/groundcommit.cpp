@@ -106,10 +106,11 @@ int GroundCommit::Push(const std::string& description) {
     // solution was made of the model before the step, and stays only where the step changed
     // nothing it was solved from.
     const bool keepSolver = m_keepSolution;
+    const bool result = m_result;
     Clear();
     if (keepSolver && !solvedValuesStay)
         m_model.SetSolution(nullptr);
-    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolver || solvedValuesStay);
+    m_model.ElementsChanged(ModelChange::Kind::Edit, description, keepSolver || solvedValuesStay, !result);
     return 1;
 }
 
@@ -239,16 +240,19 @@ void GroundCommit::Clear() {
     m_dataBefore.reset();
     m_keepSolution = false;
     m_entersNoSolvedValue = false;
+    m_result = false;
 }
 
 namespace {
 
 int PushSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description,
-                   bool keepSolution) {
+                   bool keepSolution, bool result) {
     GroundCommit commit(model);
     commit.ModifySoil();
     if (keepSolution)
         commit.KeepSolution();
+    if (result)
+        commit.AsResult();
     model.SetSoilLayers(std::move(layers));
     return commit.Push(description);
 }
@@ -256,9 +260,10 @@ int PushSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::st
 }  // namespace
 
 int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description) {
-    return PushSoilLayers(model, std::move(layers), description, false);
+    return PushSoilLayers(model, std::move(layers), description, false, false);
 }
 
-int CommitSolvedSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description) {
-    return PushSoilLayers(model, std::move(layers), description, true);
+int CommitFoundSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description,
+                          bool solvedIn) {
+    return PushSoilLayers(model, std::move(layers), description, solvedIn, true);
 }

@@ -61,6 +61,10 @@ public:
     /// The step changes nothing a solution is made of (the safety settings, which only judge its
     /// voltages): Push keeps the solver's solution and the model's, and the maps stay current.
     void EntersNoSolvedValue() { m_entersNoSolvedValue = true; }
+    /// The step holds what a run of the case's data found (a soil interpretation, a measurement's
+    /// soil estimate), which the same data give again: Push leaves the case's modified flag as it was,
+    /// so that a playback that changes nothing the user made asks nothing when the case closes.
+    void AsResult() { m_result = true; }
     /// True when nothing is staged and the soil is as ModifySoil kept it.
     bool Empty() const;
 
@@ -100,11 +104,14 @@ private:
     std::optional<GroundModelData> m_dataBefore;
     bool m_keepSolution = false;
     bool m_entersNoSolvedValue = false;
+    bool m_result = false;
 };
 
 /// Sets the soil layers of a live model as one undo step `description` (observers told, solution
 /// dropped); no step when they are the layers it has. User-interface thread.
 int CommitSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description);
-/// As CommitSoilLayers, for layers the case's solver has just solved the model in: the step keeps
-/// that solution, which is then the solution of the model's new revision.
-int CommitSolvedSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description);
+/// As CommitSoilLayers, for layers a run of the case's data found (GroundCommit::AsResult). With
+/// `solvedIn` the case's solver has just solved the model in them: the step keeps that solution,
+/// which is then the solution of the model's new revision.
+int CommitFoundSoilLayers(M139Data& model, std::vector<SoilLayer> layers, const std::string& description,
+                          bool solvedIn);

@@ -105,7 +105,7 @@ void GroundModelSnapshot::HandOwnersBack(SegmentTable& segments, M139Data& model
 void GroundModelSnapshot::HandSoilBack(M139Data& model, const ElementFindings& findings) const {
     const std::vector<SoilLayer> live = model.CopySoilLayers();
     if (findings.soilEstimate && SameSoilLayers(live, m_soilTaken)) {
-        CommitSolvedSoilLayers(model, *findings.soilEstimate, "Soil Estimation");
+        CommitFoundSoilLayers(model, *findings.soilEstimate, "Soil Estimation", true);
         return;
     }
     if (!SameSoilLayers(live, m_data.vSoilLayers))

@@ -141,11 +141,14 @@ void M139Data::FindingsApplied() {
     Notify(ModelChange::Kind::Findings, {});
 }
 
-void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description, bool keepSolution) {
+void M139Data::ElementsChanged(ModelChange::Kind kind, const std::string& description, bool keepSolution,
+                               bool markModified) {
     RenumberElements();
-    bModified = 1;
-    if (SetDocumentModified)
-        SetDocumentModified();
+    if (markModified) {
+        bModified = 1;
+        if (SetDocumentModified)
+            SetDocumentModified();
+    }
     if (!keepSolution)
         InvalidateAnalysis();
     Notify(kind, description);

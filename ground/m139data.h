@@ -294,10 +294,11 @@ private:
     /// Appends the records of one step to the undo list (dropping the oldest whole steps beyond the
     /// limit) and empties the redo list.
     void PushUndoStep(std::vector<EditLogRecord> records);
-    /// After a change of the element list: the case is modified, the segmentation is gone (unless
-    /// the step keeps a solution made in the model as it now is), the revision moves on and the
-    /// observers hear of it.
-    void ElementsChanged(ModelChange::Kind kind, const std::string& description, bool keepSolution = false);
+    /// After a change of the element list: the case is modified (unless the change is a result the
+    /// case's data give again, `markModified` false), the segmentation is gone (unless the step keeps
+    /// a solution made in the model as it now is), the revision moves on and the observers hear of it.
+    void ElementsChanged(ModelChange::Kind kind, const std::string& description, bool keepSolution = false,
+                         bool markModified = true);
     /// Bumps the revision and calls every observer.
     void Notify(ModelChange::Kind kind, const std::string& description);
 

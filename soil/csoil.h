@@ -309,8 +309,9 @@ public:
     /// Ground model to soil object: layers, settings and (except for instrument data) the
     /// measurements, copied under the model's soil lock. 1.
     int LoadSoilMeasurements();
-    /// Soil object to ground model, under the soil lock; marks the model modified. 1.
-    int StoreSoilMeasurements();
+    /// Soil object to ground model, under the soil lock; marks the model and the case modified
+    /// when the user changed them (`userChange`), not for what a run carries over. 1.
+    int StoreSoilMeasurements(bool userChange = true);
 
     // ---- Soil data files (csoilsrd.cpp) ----
     // The operations without a path ask hooks.ChooseSrdFile for one. Imports are refused while a run
@@ -366,7 +367,7 @@ public:
     /// run and its plots. Returns when the form has been closed.
     void ShowKyrProcForm();
     void FillKyrMeasurementTable(CxDialog& form);
-    /// Form to soil object, then to the ground model.
+    /// Form to soil object, then to the ground model, when the user changed a setting of it.
     void ReadKyrProcForm(CxDialog& form);
     void ShowSelectedProbe(CxDialog& form);
     void ShowDataCodeGroups(CxDialog& form);

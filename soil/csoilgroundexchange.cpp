@@ -170,7 +170,7 @@ int CSoil::LoadSoilMeasurements() {
     return 1;
 }
 
-int CSoil::StoreSoilMeasurements() {
+int CSoil::StoreSoilMeasurements(bool userChange) {
     if (pM139Data == nullptr)
         return 1;
     {
@@ -213,8 +213,10 @@ int CSoil::StoreSoilMeasurements() {
                 break;
         }
     }
-    pM139Data->bModified = 1;
-    if (pM139Data->SetDocumentModified)
-        pM139Data->SetDocumentModified();
+    if (userChange) {
+        pM139Data->bModified = 1;
+        if (pM139Data->SetDocumentModified)
+            pM139Data->SetDocumentModified();
+    }
     return 1;
 }

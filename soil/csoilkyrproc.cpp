@@ -289,10 +289,16 @@ void CSoil::FillKyrMeasurementTable(CxDialog& form) {
 }
 
 void CSoil::ReadKyrProcForm(CxDialog& form) {
-    iInducedVoltageCorrection = soilforms::GetCheck(form, kLeadCorrectionButton);
-    dAnalysisFrequency = soilforms::EditNumber(form, kFrequencyEdit, dAnalysisFrequency);
-    nSoilLayers = std::max(0, form.GetRadioSelection(kLayerRadios)) + 2;
-    StoreSoilMeasurements();
+    const int correction = soilforms::GetCheck(form, kLeadCorrectionButton);
+    const double frequency = soilforms::EditNumber(form, kFrequencyEdit, dAnalysisFrequency);
+    const int layers = std::max(0, form.GetRadioSelection(kLayerRadios)) + 2;
+    // The form closes after every playback: only settings the user changed make the case modified.
+    const bool changed =
+        correction != iInducedVoltageCorrection || frequency != dAnalysisFrequency || layers != nSoilLayers;
+    iInducedVoltageCorrection = correction;
+    dAnalysisFrequency = frequency;
+    nSoilLayers = layers;
+    StoreSoilMeasurements(changed);
 }
 
 void CSoil::ShowSelectedProbe(CxDialog& form) {

@@ -233,11 +233,12 @@ int CSoil::SoilDataInterpretation() {
     NotifySoundEffect(kSoundCompleted);
     StateToLayers(vSoilLayers);
     // Only a completed run changes the case's soil, and only here: on the user-interface thread,
-    // as one undo step that drops the solution.
+    // as one undo step that drops the solution. The fitted soil is a result the measurements give
+    // again, not a change of the user's.
     if (pM139Data != nullptr) {
         const std::vector<SoilLayer> fitted = vSoilLayers;
         platform::GetUiThread().Run(
-            [this, &fitted] { CommitSoilLayers(*pM139Data, fitted, "Soil Interpretation"); });
+            [this, &fitted] { CommitFoundSoilLayers(*pM139Data, fitted, "Soil Interpretation", false); });
     }
     iInterpretationState = 2;
     if (hooks.ShowInterpretationReport) {

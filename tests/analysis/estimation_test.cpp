@@ -116,6 +116,18 @@ TEST_F(AnalysisFixture, RejectedIteratesHalveTheStepUntilTheFitStops) {
     EXPECT_DOUBLE_EQ(anal.dGrAccelFactor, 1.0);
     EXPECT_NEAR(anal.dGrBestMismatch, 0.1, 1e-12);
 
+    // Playbacks of one case chose different models: an iterate that a fit stalls on differs from
+    // the best only by the order its squares were added in, and it was undone or kept by that
+    // rounding. One no worse than the best but for its last digits is kept, every time.
+    const double best = anal.dGrBestMismatch;
+    std::fill(anal.pGrMismatch.begin(), anal.pGrMismatch.end(), 0.1 * (1.0 + 4e-16));
+    anal.dGrAccelFactor = 0.5;
+    anal.dGrState[0] = 321.0;
+    anal.KyrModel_TestConvergence();
+    EXPECT_DOUBLE_EQ(anal.dGrAccelFactor, 0.75) << "kept: the step grows";
+    EXPECT_DOUBLE_EQ(anal.dGrState[0], 321.0);
+    EXPECT_NEAR(anal.dGrBestMismatch, best, 1e-15);
+
     anal.dGrState[0] = 5000.0;
     anal.dGrState[1] = -1.0;
     anal.KyrModel_ClampStates();

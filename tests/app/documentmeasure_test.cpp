@@ -127,6 +127,7 @@ TEST_F(DocumentMeasurement, MeasuresSavesAnalysesAndPlaysBack) {
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j < daq.nReducedBins; ++j)
             EXPECT_NEAR(std::abs(daq.vTransferReduced[k][j] - live[k][j]), 0.0, 1e-9 * std::abs(live[k][j]));
+    EXPECT_FALSE(document.IsModified()) << "a playback changes nothing the user made";
 }
 
 TEST_F(DocumentMeasurement, TerminalCommandRestartsTheLinkMonitor) {

@@ -189,6 +189,9 @@ TEST_F(SoilSurvey, AProbeLineCaseOfATwoLayerSoilIsMeasuredAndInterpreted) {
     EXPECT_NEAR(layers[0].dResistivity, kSoil.rho1, 0.05 * kSoil.rho1);
     EXPECT_NEAR(layers[1].dResistivity, kSoil.rho2, 0.05 * kSoil.rho2);
     EXPECT_NEAR(layers[0].dThickness, kSoil.depth, 0.15 * kSoil.depth);
+    // A soil case's playback asked to be saved on close, where a ground case's did not: the found
+    // soil and the processing form's unchanged settings are no change of the user's.
+    EXPECT_FALSE(document.IsModified()) << "a playback changes nothing the user made";
 }
 
 // The manual's own example: the transfer resistances its 2 ft rods read over 100 ohm-m above

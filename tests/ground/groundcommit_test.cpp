@@ -316,6 +316,26 @@ TEST_F(Commit, SoilLayersSetByTheCommitPathAreOneStepAlsoInsideAnOpenSoilCommit)
     m_model.RemoveObserver(id);
 }
 
+// A soil case asked to be saved after every playback: the soil its interpretation found made the
+// case modified. A found soil is one undo step that the views hear of, and leaves the case's
+// modified flag as it was; the soil the user sets still makes the case modified.
+TEST_F(Commit, FoundSoilIsAStepThatLeavesTheCaseUnmodified) {
+    int documentMarks = 0;
+    m_model.SetDocumentModified = [&documentMarks] { ++documentMarks; };
+    m_model.bModified = 0;
+    const std::vector<SoilLayer> fitted = {{3.0, 250.0, 10.0}, {0.0, 60.0, 10.0}};
+    const auto revision = m_model.Revision();
+    ASSERT_EQ(CommitFoundSoilLayers(m_model, fitted, "Soil Interpretation", false), 1);
+    EXPECT_GT(m_model.Revision(), revision);
+    EXPECT_EQ(m_model.vUndoList.back().sDescription, "Soil Interpretation");
+    EXPECT_EQ(documentMarks, 0);
+    EXPECT_EQ(m_model.bModified, 0);
+    ASSERT_EQ(CommitSoilLayers(m_model, {{0.0, 80.0, 10.0}}, "Soil Layers"), 1);
+    EXPECT_EQ(documentMarks, 1) << "the user's soil is a change";
+    EXPECT_EQ(m_model.bModified, 1);
+    m_model.SetDocumentModified = nullptr;
+}
+
 TEST_F(Commit, PasteIsOneUndoStepOfSelectedElements) {
     platform::testing::ScopedService<platform::testing::MemoryClipboard> clipboard;
     const auto revision = m_model.Revision();

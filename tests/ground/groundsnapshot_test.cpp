@@ -170,7 +170,8 @@ TEST_F(GroundSnapshot, TheRunsSoilStaysInTheSnapshotUntilACompletedAnalysisHands
         EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), *c.after));
         EXPECT_EQ(!m_model.vUndoList.empty() && m_model.vUndoList.back().sDescription == "Soil Estimation",
                   c.step);
-        EXPECT_EQ(m_model.bModified, c.step || c.userEditMeanwhile ? 1 : 0);
+        // The estimate is a result the case's data give again, not a change of the user's.
+        EXPECT_EQ(m_model.bModified, c.userEditMeanwhile ? 1 : 0);
         EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, c.solutionKept ? 2 : 0);
         if (c.step) {
             m_model.Undo();

@@ -121,10 +121,12 @@ std::optional<int> ParseSerialText(std::string_view text) {
 }
 
 std::string FormatConnectionStatus(int sn, int caseModel, int userModel, int comType, bool hasChannel,
-                                   int currentBaud, int tryingBaud) {
+                                   int currentBaud, int tryingBaud, const std::string& port) {
     using common::CFormat;
     if (comType != 1 && comType != 2)
         return CFormat("SN: %d,  Model: %d/%d,  Off-Line", sn, caseModel, userModel);
+    if (tryingBaud == KyrCom::kPortMissing)
+        return CFormat("SN: %d,  Model: %d/%d,  ", sn, caseModel, userModel) + MissingPortText(port);
     if (tryingBaud <= 0) {
         return hasChannel ? CFormat("SN: %d,  Model: %d/%d,  %d baud", sn, caseModel, userModel, currentBaud)
                           : CFormat("SN: %d,  Model: %d/%d,", sn, caseModel, userModel);
@@ -139,7 +141,8 @@ void UpdateConnectionStatus(int tryingBaud) {
     KyrCom* com = g_KyrCom;
     const std::string line =
         FormatConnectionStatus(g_CaseSerialNumber, iCaseKyrUnitID, iUserKyrUnitID, iKyrComType,
-                               com != nullptr, com != nullptr ? com->CurrentBaudRate() : 0, tryingBaud);
+                               com != nullptr, com != nullptr ? com->CurrentBaudRate() : 0, tryingBaud,
+                               com != nullptr ? com->ConfiguredPortName() : std::string());
     {
         std::lock_guard lock(g_connectionMutex);
         g_ConnectionStatusText = line;

@@ -51,9 +51,10 @@ inline constexpr const char* kInvalidSerialText =
 std::optional<int> ParseSerialText(std::string_view text);
 
 /// The connection line of status-bar pane 1 for serial `sn`, the case and user unit models, the
-/// link type, whether a channel exists, its current baud rate and the rate being tried (0 none).
+/// link type, whether a channel exists, its current baud rate and the rate being tried (0 none,
+/// KyrCom::kPortMissing when the serial port `port` does not exist).
 std::string FormatConnectionStatus(int sn, int caseModel, int userModel, int comType, bool hasChannel,
-                                   int currentBaud, int tryingBaud);
+                                   int currentBaud, int tryingBaud, const std::string& port);
 /// Builds the connection line and queues it for the status bar. Any thread.
 void UpdateConnectionStatus(int tryingBaud);
 /// The last connection line built.

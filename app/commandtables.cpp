@@ -125,7 +125,9 @@ const std::vector<MenuPopup> kView3dMenu = {
 };
 
 const std::vector<MenuPopup> kCaseMenu = {
-    DocumentFileMenu({{"Open Extra...", kOpenExtra},
+    DocumentFileMenu({{"&New Study Case", kNewStudyCase},
+                      {"&Open Study Case", kFileOpen, "Ctrl+O"},
+                      {"Open Extra...", kOpenExtra},
                       {"&Close", kFileClose},
                       {"&Save", kFileSave, "Ctrl+S"},
                       {"Save &As...", kFileSaveAs},

@@ -13,7 +13,7 @@ struct ConfigSettings {
     double snapSizeXY = 0.3048;       ///< SNAP_SIZE_XY, metres
     double snapSizeZ = 0.3048;        ///< SNAP_SIZE_Z, metres
     int snapping = 1;                 ///< SNAPPING
-    std::string comPort = "COM1";     ///< COMPORT
+    std::string comPort;              ///< COMPORT; none until one is chosen
     int baudRate = 57600;             ///< BAUDRATE
     int smoothAnimation = 1;          ///< SMOOTH_ANIMATION
     int clipboardType = 2;            ///< CLIPBOARD_TYPE

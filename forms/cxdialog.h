@@ -113,8 +113,9 @@ public:
     void ComputeWindowTransform();
     /// The transform for a printed page's rectangle, with one common scale.
     void ComputeOutputTransform(const platform::IntRect& printRect, double pixelFactor);
-    /// Paints every item and the footer with the form transform.
-    void PaintItems(platform::Dc& dc);
+    /// Paints every item and the footer with the form transform; on `paper` (a printed page) the
+    /// push buttons are left out.
+    void PaintItems(platform::Dc& dc, bool paper = false);
     /// Paints the form as a copy shows it: background filled, one common scale, controls drawn as
     /// pictures, and a light grey frame of width 4 along the client rectangle.
     void PaintCopy(platform::Dc& dc);

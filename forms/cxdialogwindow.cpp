@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kProcessing = "Processing...";
 constexpr const char* kPrintError = "Print Error...";
-constexpr const char* kPrintJob = "DFE:Printing...";
 constexpr int kWindowChrome = 50;
 constexpr std::uint32_t kCopyFrame = 0xC0C0C0;
 /// Dark grey: readable on the light button face that every form has as background, and quieter
@@ -290,15 +289,23 @@ void CxDialog::ComputeOutputTransform(const platform::IntRect& printRect, double
     m_transformReady = 1;
 }
 
-void CxDialog::PaintItems(platform::Dc& dc) {
+void CxDialog::PaintItems(platform::Dc& dc, bool paper) {
     const forms::FormTransform& t = m_transform;
     if (t.renderToDevice) {
         const DesignRect grown{m_designExtent.left - 16.0, m_designExtent.top - 16.0,
                                m_designExtent.right + 16.0, m_designExtent.bottom + 16.0};
         dc.FillRect(forms::MapRect(grown, t), m_formColour);
     }
-    for (const auto& item : m_items)
+    for (const auto& item : m_items) {
+        // On paper the push buttons (OK, Cancel, Print...) are no part of the report; check boxes
+        // and radio buttons show its settings and stay.
+        const auto* button = dynamic_cast<const CxButton*>(item.get());
+        if (paper && button != nullptr &&
+            (button->m_buttonType == CxButton::kPush || button->m_buttonType == CxButton::kOk ||
+             button->m_buttonType == CxButton::kCancel))
+            continue;
         item->Draw(&dc, &t);
+    }
     if (m_footerMode < 1 || m_footerMode > 3)
         return;
     const platform::IntRect& r = m_footerRect;
@@ -427,7 +434,7 @@ bool CxDialog::PrintPage(platform::Dc& dc, int pageIndex) {
         const double factor =
             m_clientRect.Width() > 0 ? static_cast<double>(W - 2 * m) / m_clientRect.Width() : 1.0;
         ComputeOutputTransform({m, m, W - m, H - m}, factor);
-        PaintItems(dc);
+        PaintItems(dc, true);
         m_transform.renderToDevice = 0;
         ComputeWindowTransform();
         PlanListings(W, H);
@@ -441,8 +448,10 @@ bool CxDialog::PrintPage(platform::Dc& dc, int pageIndex) {
 }
 
 void CxDialog::OnPrintForm() {
-    const bool ok = platform::GetPrinting().Print(
-        kPrintJob, platform::PageSetup{}, [this](platform::Dc& dc, int page) { return PrintPage(dc, page); });
+    // The job is named after the form, as its window is: the name a PDF file of it is offered under.
+    const bool ok =
+        platform::GetPrinting().Print(WindowTitle(), platform::PageSetup{},
+                                      [this](platform::Dc& dc, int page) { return PrintPage(dc, page); });
     m_transform.renderToDevice = 0;
     ComputeWindowTransform();
     m_listingPages.clear();

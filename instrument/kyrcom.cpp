@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "common/appglobals.h"
 #include "common/cformat.h"
@@ -172,7 +174,18 @@ int KyrCom::OpenChannel() {
 int KyrCom::OpenSerial() {
     m_serial.reset();
     const std::string name = OpenPortName();
-    auto port = platform::GetSerialPorts().Open(name);
+    auto& ports = platform::GetSerialPorts();
+    auto port = name.empty() ? nullptr : ports.Open(name);
+    if (!port) {
+        // A port that neither the system lists nor the file system holds is not there at all.
+        const std::vector<std::string> listed = ports.List();
+        std::error_code error;
+        m_serialPortMissing =
+            name.empty() || (std::find(listed.begin(), listed.end(), name) == listed.end() &&
+                             !std::filesystem::exists(name, error));
+    } else {
+        m_serialPortMissing = false;
+    }
     if (!port) {
         ReportError(common::CFormat("Can not open serial port: %s", name.c_str()));
         return 0;

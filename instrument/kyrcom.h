@@ -139,6 +139,11 @@ public:
     std::vector<std::string> PortList() const;
     std::string LastErrorText() const;
     bool IsOpen() const { return m_serial || m_usb; }
+    /// The serial link's last open failed because no port of that name exists (or none is set):
+    /// hunting baud rates on it is pointless until the port comes or another is chosen.
+    bool SerialPortMissing() const { return m_serialPortMissing.load(); }
+    /// The argument of the connection line's hook (LinkHooks) while the serial port is missing.
+    static constexpr int kPortMissing = -1;
 
     /// Scales every wait and time-out of the link (1 in the program). Tests against the unit emulator
     /// shrink it so that a silent unit costs milliseconds; the protocol's constants stay as they are.
@@ -220,11 +225,13 @@ private:
     double m_timeScale = 1.0;
     double m_timeoutScale = 0;  ///< 0: the time scale
     std::atomic<std::thread::id> m_monitorThread{};
+    std::atomic<bool> m_serialPortMissing{false};
 
     mutable std::mutex m_textMutex;  // guards the texts below, read by other threads
     std::vector<std::string> m_portList;
-    std::string m_openPortName = "COM1";
-    std::string m_configuredPortName = "COM1";
+    // No port until one is chosen: a port name of another system ("COM1") names no port here.
+    std::string m_openPortName;
+    std::string m_configuredPortName;
     std::string m_lastError;
     TerminalRing m_terminalRing;
 };

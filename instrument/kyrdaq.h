@@ -257,6 +257,8 @@ public:
     void BuildCaseFileNames(const std::string& path);
     void SetFunctionFromExtension();
     int CheckCaseFileName();
+    /// The default probes on a line along +x from the meter, spaced to pass the probe-arrangement
+    /// guidelines around a grounding system at the meter (see kyrdaqcase.cpp).
     void CreateProbeElectrodes();
     void CreateProbeLineElectrodes(double spacingFeet);
     int GetProbeRodSpread() const;

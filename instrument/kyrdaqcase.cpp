@@ -27,6 +27,14 @@ namespace {
 
 constexpr int kPoleGround = 10;
 constexpr double kRodLengthFeet = 2.0;
+// The default probes along +x from the meter (feet): the nearest 100 ft out, one every 30 ft, the
+// current return at 800 ft. So they pass the probe-arrangement guidelines of every function around
+// a grounding system up to about 30 m across at the meter: the probes 15 m and more from its edge,
+// each nearer to it than to the return by the functions' ratios, and the return more than twice its
+// size away.
+constexpr double kFirstProbeFeet = 100.0;
+constexpr double kProbeStepFeet = 30.0;
+constexpr double kCurrentReturnFeet = 800.0;
 
 /// Splits a path into its folder (with the separator) and its file name: an extension is looked
 /// for in the file name only, so a folder with a point in its name never cuts a case name.
@@ -234,11 +242,11 @@ void KyrDaq::CreateProbeElectrodes() {
     AddMeterPosition(model, 0, 0);
     for (int p = 3; p >= 1; --p)
         AddProbeRod(model, common::CFormat("Blue Voltage Probe %dB", p), common::CFormat("PROBE-%dB", p),
-                    10.0 * (4 - p), 0, kRodLengthFeet);
+                    kFirstProbeFeet + kProbeStepFeet * (3 - p), 0, kRodLengthFeet);
     for (int p = 3; p >= 1; --p)
         AddProbeRod(model, common::CFormat("Yellow Voltage Probe %dY", p), common::CFormat("PROBE-%dY", p),
-                    10.0 * (7 - p), 0, kRodLengthFeet);
-    AddProbeRod(model, "Current Return electrode", "CURR-RET", 70.0, 0, kRodLengthFeet);
+                    kFirstProbeFeet + kProbeStepFeet * (6 - p), 0, kRodLengthFeet);
+    AddProbeRod(model, "Current Return electrode", "CURR-RET", kCurrentReturnFeet, 0, kRodLengthFeet);
 }
 
 void KyrDaq::CreateProbeLineElectrodes(double s) {

@@ -7,7 +7,8 @@
 // shown and sound effects go straight to the platform's sound service.
 
 struct LinkHooks {
-    /// Rebuilds the connection line; the argument is the baud rate being tried, 0 for none.
+    /// Rebuilds the connection line; the argument is the baud rate being tried, 0 for none,
+    /// KyrCom::kPortMissing while the serial port does not exist.
     std::function<void(int)> updateConnectionStatus;
     /// Plays sound effect 0-7.
     std::function<void(int)> playSoundEffect;

@@ -114,7 +114,11 @@ int LinkMonitorThread(void*) {
             g_LinkStatusState = 0;
             g_KyrDetected = 0;
             com->CheckPortChange();
-            com->StepBaudRate();
+            // No unit answers on a port that is not there: the connection line says so instead.
+            if (iKyrComType == 1 && com->SerialPortMissing())
+                NotifyConnectionStatus(KyrCom::kPortMissing);
+            else
+                com->StepBaudRate();
             com->SetTimeout(kMonitorTimeoutMs);
         }
         com->Pause(kProbeIntervalMs);
@@ -126,6 +130,10 @@ int LinkMonitorThread(void*) {
     com->SetMonitorThread(std::thread::id{});
     g_LinkMonitorRunning = 0;
     return 0;
+}
+
+std::string MissingPortText(const std::string& port) {
+    return port.empty() ? std::string("No serial port is set.") : "Serial port " + port + " does not exist.";
 }
 
 std::string KyrLinkText() {
@@ -145,7 +153,10 @@ std::string KyrNotDetectedText() {
     for (std::size_t i = 0; i < rates.size(); ++i)
         tried += (i == 0 ? "" : i + 1 == rates.size() ? " and " : ", ") + rates[i];
     const bool serial = iKyrComType == 1;
-    text += "\r\nNo answer on " + KyrLinkText() + " at " + tried + " baud.";
+    if (serial && g_KyrCom->SerialPortMissing())
+        text += "\r\n" + MissingPortText(g_KyrCom->ConfiguredPortName());
+    else
+        text += "\r\nNo answer on " + KyrLinkText() + " at " + tried + " baud.";
     if (serial)
         text += "\r\nThe port is set in File > General Options.";
     return text;

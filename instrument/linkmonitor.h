@@ -24,6 +24,8 @@ int LinkMonitorThread(void* parameter);
 std::string KyrNotDetectedText();
 /// Where the unit is looked for: "serial port /dev/ttyUSB0" or "the USB port".
 std::string KyrLinkText();
+/// "Serial port /dev/ttyUSB0 does not exist." ("No serial port is set." without a name).
+std::string MissingPortText(const std::string& port);
 
 /// 1 when the attached unit may be driven: its USB serial number matches the one entered (or the
 /// user chooses to go on) and its model matches the entered serial number's.

@@ -1,12 +1,14 @@
 #include "app/ui/options.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QTimer>
 
 #include "app/appstartup.h"
 #include "app/configfile.h"
 #include "app/optionlimits.h"
+#include "app/ui/pathtext.h"
 #include "common/appdefaults.h"
 #include "common/cformat.h"
 #include "common/lengthunits.h"
@@ -99,11 +101,15 @@ void Options::OnInitDialog() {
 
     // The list offers the ports the system knows; a port it does not list (a pseudo-terminal, a
     // converter that came later) is typed in, so the configured one is shown even when unlisted.
+    // Without one the first port that exists is proposed.
     m_ui->ctl1165->clear();
     if (g_KyrCom != nullptr) {
-        for (const std::string& port : g_KyrCom->PortList())
-            m_ui->ctl1165->addItem(QString::fromStdString(port));
-        m_ui->ctl1165->setEditText(QString::fromStdString(g_KyrCom->ConfiguredPortName()));
+        const std::vector<std::string> ports = g_KyrCom->PortList();
+        for (const std::string& port : ports)
+            m_ui->ctl1165->addItem(PathToQString(port));
+        const std::string configured = g_KyrCom->ConfiguredPortName();
+        m_ui->ctl1165->setEditText(
+            PathToQString(configured.empty() && !ports.empty() ? ports.front() : configured));
     }
     ShowLinkType();
     FillBaudRateList();
@@ -270,7 +276,7 @@ void Options::accept() {
             g_KyrCom->SetTargetBaudRate(m_ui->ctl1011->currentData().toInt());
         const QString port = m_ui->ctl1165->currentText().trimmed();
         if (!port.isEmpty())
-            g_KyrCom->SetConfiguredPortName(port.toStdString());
+            g_KyrCom->SetConfiguredPortName(QStringToPath(port));
     }
     g_PlaybackDelay = common::TruncatedWholeNumber(Number(m_ui->ctl1157), 0, kMaxPlaybackDelay);
 

@@ -206,12 +206,23 @@ bool QtPrinting::EditPageSetup(PageSetup& setup) {
     return accepted;
 }
 
+QString PdfFileName(const std::string& jobName) {
+    // What file systems refuse in a name becomes a dash; points and blanks do not end it.
+    QString name = ToQString(jobName);
+    for (QChar& c : name)
+        if (c < QLatin1Char(' ') || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    while (!name.isEmpty() && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))))
+        name.chop(1);
+    return (name.trimmed().isEmpty() ? QStringLiteral("WinKYR") : name.trimmed()) + QStringLiteral(".pdf");
+}
+
 bool QtPrinting::Print(const std::string& jobName, const PageSetup& setup, const PagePainter& painter) {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // No printer installed: offer a PDF file instead.
         QString path;
         GetUiThread().Run([&] {
-            const QString suggested = QDir::home().filePath(ToQString(jobName) + ".pdf");
+            const QString suggested = QDir::home().filePath(PdfFileName(jobName));
             path = QFileDialog::getSaveFileName(nullptr, QObject::tr("Print to PDF File"), suggested,
                                                 QObject::tr("PDF Files (*.pdf)"));
         });

@@ -2,6 +2,10 @@
 
 #include "platform/api/printing.h"
 
+#include <string>
+
+#include <QString>
+
 class QPagedPaintDevice;
 
 namespace platform {
@@ -23,5 +27,9 @@ public:
     /// Draws the pages on a printer or PDF writer; returns the number of pages printed.
     static int PaintPages(QPagedPaintDevice& device, const PagePainter& painter);
 };
+
+/// The file name a PDF of the job `jobName` is offered under: the job's name, with what file
+/// systems refuse in a name made a dash, and ".pdf".
+QString PdfFileName(const std::string& jobName);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "ground/dxfoptions.h"
 #include "instrument/acquisitionhooks.h"
 #include "instrument/casehooks.h"
+#include "instrument/kyrcom.h"
 #include "library/devicetable.h"
 #include "platform/testing/recordinguserinteraction.h"
 #include "platform/testing/scopedservice.h"
@@ -70,9 +71,14 @@ TEST(ConnectionStatus, LinesForEachLinkState) {
         {2, false, 0, 0, "SN: 12,  Model: 2001/3001,"},
         {1, true, 38400, 115200, "SN: 12,  Model: 2001/3001,  Set to 38 kBaud - Trying 115 kBaud"},
         {2, false, 0, 57600, "SN: 12,  Model: 2001/3001, - Trying 57 kBaud"},
+        // The status bar hunted baud rates on a port that was not there without saying so.
+        {1, true, 38400, KyrCom::kPortMissing,
+         "SN: 12,  Model: 2001/3001,  Serial port /dev/ttyUSB7 does not exist."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatConnectionStatus(12, 2001, 3001, c.comType, c.channel, c.current, c.trying), c.line);
+        EXPECT_EQ(
+            FormatConnectionStatus(12, 2001, 3001, c.comType, c.channel, c.current, c.trying, "/dev/ttyUSB7"),
+            c.line);
 }
 
 TEST(Folders, DevicesFolderEndsInLowerCase) {

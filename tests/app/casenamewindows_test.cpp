@@ -28,29 +28,16 @@
 #include "forms/ui/formdriver.h"
 #include "platform/impl/qttext.h"
 #include "tests/app/apprun.h"
+#include "tests/app/formsteps.h"
 
 namespace {
 
+using winkyr_test::OkButton;
+using winkyr_test::OwnDataHome;
 using winkyr_test::RunAsUser;
 using winkyr_test::ScopedEnv;
 
 const std::string kName = "S\303\274d Feld #2";  // UTF-8, as typed into the form
-
-std::string OwnDataHome() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const auto folder = std::filesystem::path(data != nullptr ? data : "/tmp").parent_path() / "own" /
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder);
-    return folder.string();
-}
-
-/// The position of the form's OK button in its button list, or -1.
-int OkButton(CxDialog& form) {
-    for (int i = 0; form.Button(i) != nullptr; ++i)
-        if (form.Button(i)->m_buttonType == CxButton::kOk)
-            return i;
-    return -1;
-}
 
 QStringList FileMenuTexts(CMainFrame& frame) {
     QStringList texts;

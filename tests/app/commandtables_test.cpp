@@ -67,7 +67,10 @@ TEST(CommandTables, CaseMenuWithItsShortcuts) {
     const char* titles[] = {"&File", "&Edit", "&View", "&Library", "&Window", "&Help"};
     for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(menu[i].title, titles[i]);
-    EXPECT_EQ(Ids(menu[0]), (std::vector<int>{32802,
+    // New and Open stay at hand while a case is open, as the manual lists them.
+    EXPECT_EQ(Ids(menu[0]), (std::vector<int>{32800,
+                                              57601,
+                                              32802,
                                               57602,
                                               57603,
                                               57604,
@@ -97,8 +100,9 @@ TEST(CommandTables, CaseMenuWithItsShortcuts) {
                                               32858, 0, 32851, 32939}));
     EXPECT_EQ(Ids(menu[3]), Ids(MenuOf(kMenuFrame)[2]));
     EXPECT_EQ(Ids(menu[4]), (std::vector<int>{57648, 57650, 57651, 57649}));
-    EXPECT_STREQ(menu[0].items[2].shortcut, "Ctrl+S");
-    EXPECT_STREQ(menu[0].items[18].shortcut, "Ctrl+P");
+    EXPECT_STREQ(menu[0].items[1].shortcut, "Ctrl+O");
+    EXPECT_STREQ(menu[0].items[4].shortcut, "Ctrl+S");
+    EXPECT_STREQ(menu[0].items[20].shortcut, "Ctrl+P");
     EXPECT_STREQ(menu[1].items[1].text, "Probe && System Geometry ") << "kept with its trailing blank";
     EXPECT_STREQ(menu[2].items[12].text, "Save Estimation Data");
     EXPECT_TRUE(MenuOf(999).empty());

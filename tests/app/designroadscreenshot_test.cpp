@@ -44,6 +44,7 @@
 #include "solver/m139slvr.h"
 #include "tests/app/apprun.h"
 #include "tests/app/editorgestures.h"
+#include "tests/app/formsteps.h"
 #include "view3d/ui/view3dwidget.h"
 
 namespace {

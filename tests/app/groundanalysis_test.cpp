@@ -140,4 +140,38 @@ TEST_F(GroundAnalysis, RodInUniformSoilGivesItsOwnResistance) {
     }
 }
 
+// The default probes of a new case stood 10 ft apart up to 70 ft from the meter, so that with any
+// grounding system at the meter the probe-arrangement check found eight faults ("Probe 3B only
+// 0.94 meters from ground"): the defaults pass the guidelines of every function that has them
+// around a mat of 30 m by 30 m, and around a single rod, at the meter.
+TEST_F(GroundAnalysis, TheDefaultProbesPassTheirOwnGuidelinesAroundAGroundingSystemAtTheMeter) {
+    daq.pM139Data = &data;
+    const auto mat = [] {
+        // Centre, mesh sides (feet), depth (feet), meshes along x and y, angle: 30 m by 30 m.
+        return std::vector<double>{0, 0, 9.8425, 9.8425, 1.64, 10, 10, 0};
+    };
+    for (const bool grid : {true, false}) {
+        daq.CreateProbeElectrodes();
+        if (grid) {
+            std::unique_ptr<Electrode> system = CreateElementByCode("RGR_MAT", &data);
+            system->sGroup = "MAIN-GND";
+            system->vParameters = mat();
+            system->ParametersToGeometry();
+            data.AppendElement(std::move(system));
+        } else {
+            AddRod("MAIN-GND", Point3D(), kRodLength);
+        }
+        for (const int function : {0, 2, 3, 4, 5, 10}) {
+            SCOPED_TRACE(std::string(grid ? "mat" : "rod") + ", function " + std::to_string(function));
+            iKyrFunction = function;
+            slvr.bSegmented = 0;
+            user->Clear();
+            EXPECT_EQ(slvr.CheckProbeArrangement(), 1);
+            for (const auto& message : user->Messages())
+                ADD_FAILURE() << message.text;
+        }
+    }
+    iKyrFunction = 0;
+}
+
 }  // namespace

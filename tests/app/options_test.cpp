@@ -16,6 +16,8 @@
 #include "instrument/kyrcom.h"
 #include "instrument/linkglobals.h"
 #include "platform/api/services.h"
+#include "platform/testing/pseudoterminal.h"
+#include "platform/testing/ptyserialports.h"
 #include "platform/testing/recordingspeech.h"
 #include "platform/testing/scopedservice.h"
 #include "tests/common/testsupport.h"
@@ -130,6 +132,28 @@ TEST_F(OptionsTest, TheSerialPortCanBeTypedIn) {
         options.accept();
         EXPECT_EQ(com.ConfiguredPortName(), c.kept) << "typed \"" << c.typed << '"';
     }
+    g_KyrCom = nullptr;
+}
+
+// General Options offered "COM1", a port name of another system, before any port was chosen: it
+// proposes the first port that exists, and OK takes it.
+TEST_F(OptionsTest, BeforeAPortIsChosenTheFirstPortThatExistsIsProposed) {
+    platform::testing::ScopedService<platform::testing::PtySerialPorts> ports;
+    const auto terminal = platform::testing::PseudoTerminal::Open();
+    ASSERT_NE(terminal, nullptr);
+    ports->AddPort("/dev/ttyUSB3", terminal->SlavePath());
+    KyrCom com;
+    g_KyrCom = &com;
+    com.ScanSerialPorts();
+    EXPECT_EQ(com.ConfiguredPortName(), "") << "no port until one is chosen";
+    Options options;
+    options.OnInitDialog();
+    auto* port = options.findChild<QComboBox*>("ctl1165");
+    ASSERT_EQ(port->count(), 1);
+    EXPECT_EQ(port->itemText(0).toStdString(), "/dev/ttyUSB3");
+    EXPECT_EQ(port->currentText().toStdString(), "/dev/ttyUSB3");
+    options.accept();
+    EXPECT_EQ(com.ConfiguredPortName(), "/dev/ttyUSB3");
     g_KyrCom = nullptr;
 }
 

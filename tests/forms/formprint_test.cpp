@@ -29,7 +29,14 @@ std::string TableBlock(int id, int top) {
            "width_mode 0\nselection_mode 0\n\n";
 }
 
-std::unique_ptr<CxDialog> LoadForm(int tables) {
+std::string ButtonBlock(int id, int type, int top, const char* caption) {
+    return "button\ngroup 0\nid " + std::to_string(id) + "\nversion 2\nrect 20 " + std::to_string(top) +
+           " 200 " + std::to_string(top + 30) + "\nbackground #C0C0C0\ntext_colour #000000\ntype " +
+           std::to_string(type) + "\nframe 2\nface 0\nweight 0\nalign 0\nflags 2\ncaption \"" + caption +
+           "\"\n\n";
+}
+
+std::unique_ptr<CxDialog> LoadForm(int tables, const std::string& items = {}) {
     std::string text =
         "DFE form\nfirst_record 10\nform_colour #C0C0C0\nscaling_mode 0\nfooter_mode 1\nsize_fraction 600\n"
         "reserved 0 0 0\nmax_width 900\n\nrectangle\ngroup 0\nid 0\nversion 2\nrect 0 0 500 400\nfill "
@@ -37,7 +44,7 @@ std::unique_ptr<CxDialog> LoadForm(int tables) {
         "line #000000\nframe 4\nfilled 0\n\n";
     for (int i = 0; i < tables; ++i)
         text += TableBlock(i, 10 + 200 * i);
-    text += "end\n";
+    text += items + "end\n";
     std::vector<std::uint8_t> bytes;
     std::string error;
     EXPECT_TRUE(forms::CompileDfeText(text, bytes, error)) << error;
@@ -75,6 +82,23 @@ TEST_F(FormPrint, FormWithoutTablesPrintsOnePageAndAsksNothing) {
     EXPECT_FALSE(form->PrintPage(m_dc, 0)) << "the form page is the last";
     EXPECT_TRUE(m_ui->Messages().empty());
     EXPECT_EQ(form->m_transform.renderToDevice, 0) << "the window transform is back";
+}
+
+// Printed reports used to carry the form's OK, Cancel and other push buttons: the page shows the
+// report, with the check boxes and radio buttons that say how it was made, and no push button.
+TEST_F(FormPrint, ThePageLeavesOutThePushButtonsAndKeepsTheChoices) {
+    auto form =
+        LoadForm(0, ButtonBlock(0, 4, 300, "OK") + ButtonBlock(1, 5, 340, "Cancel") +
+                        ButtonBlock(2, 0, 260, "Details...") + ButtonBlock(3, 1, 220, "Report in MilliOhms") +
+                        ButtonBlock(4, 2, 180, "Metric Units"));
+    EXPECT_FALSE(form->PrintPage(m_dc, 0));
+    std::string printed;
+    for (const std::string& call : m_dc.Forms("TextOut"))
+        printed += call + "\n";
+    for (const char* kept : {"Report in MilliOhms", "Metric Units"})
+        EXPECT_NE(printed.find(kept), std::string::npos) << kept << " in\n" << printed;
+    for (const char* left : {"\"OK\"", "\"Cancel\"", "Details..."})
+        EXPECT_EQ(printed.find(left), std::string::npos) << left << " in\n" << printed;
 }
 
 TEST_F(FormPrint, ListingPagesAreNumberedAcrossTables) {

@@ -223,7 +223,7 @@ TEST_F(Commit, TheModelsSolutionStaysOnlyWhereAStepChangedNothingItWasSolvedFrom
          }},
         {"a soil the case's solver solved", false,
          [&] {
-             CommitSolvedSoilLayers(m_model, {{0.0, 350.0, 10.0}}, "Soil Estimation");
+             CommitFoundSoilLayers(m_model, {{0.0, 350.0, 10.0}}, "Soil Estimation", true);
          }},
         {"an undo", false, [&] { m_model.Undo(); }},
         {"the model replaced", false, [&] { m_model.ElementsReplaced(); }},

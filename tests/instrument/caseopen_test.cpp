@@ -199,7 +199,9 @@ TEST_F(CaseTest, DefaultElectrodes) {
     EXPECT_THAT(groups, ElementsAre("", "PROBE-3B", "PROBE-2B", "PROBE-1B", "PROBE-3Y", "PROBE-2Y",
                                     "PROBE-1Y", "CURR-RET"));
     EXPECT_EQ(electrodes[6].name, "Yellow Voltage Probe 1Y");
-    EXPECT_EQ(electrodes[6].parameters, (std::vector<double>{60, 0, 0, 2, 1}));
+    EXPECT_EQ(electrodes[1].parameters, (std::vector<double>{100, 0, 0, 2, 1})) << "3B, the nearest";
+    EXPECT_EQ(electrodes[6].parameters, (std::vector<double>{250, 0, 0, 2, 1}));
+    EXPECT_EQ(electrodes[7].parameters, (std::vector<double>{800, 0, 0, 2, 1})) << "the current return";
     // With the rod class present the record becomes a probe rod: top at the surface, 2 ft long,
     // and its fifth value is the connector at the top, not a size.
     const ElementMaker kept = RegisterElementClass(
@@ -211,7 +213,7 @@ TEST_F(CaseTest, DefaultElectrodes) {
     const auto* rod = dynamic_cast<const GRD_GE03*>(Ground().Elements()[5]);
     ASSERT_NE(rod, nullptr);
     EXPECT_EQ(rod->sGroup, "PROBE-1Y");
-    EXPECT_NEAR(rod->ptTop.x, 60 * 0.3048, 1e-12);
+    EXPECT_NEAR(rod->ptTop.x, 250 * 0.3048, 1e-12);
     EXPECT_EQ(rod->ptTop.z, 0.0);
     EXPECT_NEAR(rod->ptBottom.z, -0.6096, 1e-12);
     EXPECT_EQ(rod->iConnectorType, GRD_GE03::kDefaultConnectorType);

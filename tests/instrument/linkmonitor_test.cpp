@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "instrument/linkglobals.h"
 #include "tests/instrument/linkfixture.h"
@@ -356,6 +358,42 @@ TEST_F(LinkMonitorTest, UnitWithAnotherSerialNumberIsQuestionedAndRefused) {
 
 // A unit that does not answer is reported with where it was looked for, so that a wrong port or
 // a unit listening at an unusual rate can be told from a unit that is off.
+// The status bar hunted baud rates on a serial port that did not exist, without saying so: the
+// monitor names the missing port on the connection line instead, keeps its rate, and "KYR not
+// detected!" says that the port is not there.
+TEST_F(LinkMonitorTest, AMissingSerialPortIsNamedAndNoRatesAreHunted) {
+    std::mutex mutex;
+    std::vector<int> lines;
+    InstallLinkHooks({[&](int trying) {
+                          std::lock_guard lock(mutex);
+                          lines.push_back(trying);
+                      },
+                      {}});
+    iUserKyrUnitID = 3001;
+    iKyrComType = 1;
+    m_com = std::make_unique<KyrCom>();
+    g_KyrCom = m_com.get();
+    m_com->SetTimeScale(kStopTimeScale);
+    m_com->SetCurrentBaudRate(38400);
+    m_com->SetTargetBaudRate(38400);
+    m_com->SetConfiguredPortName("/dev/ttyUSB-not-there");
+    ASSERT_EQ(StartLinkMonitor(), 1);
+    const auto missingShown = [&] {
+        std::lock_guard lock(mutex);
+        return std::count(lines.begin(), lines.end(), KyrCom::kPortMissing) >= 3;
+    };
+    EXPECT_TRUE(WaitUntil(missingShown));
+    EXPECT_EQ(StopLinkMonitor(), 1);
+    EXPECT_EQ(m_com->CurrentBaudRate(), 38400) << "no rate is tried on a port that is not there";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](int trying) { return trying > 0; }), 0);
+    }
+    EXPECT_EQ(KyrNotDetectedText(),
+              "KYR not detected!\r\nSerial port /dev/ttyUSB-not-there does not exist.\r\n"
+              "The port is set in File > General Options.");
+}
+
 TEST_F(LinkMonitorTest, NotDetectedSaysWhereAndAtWhichRatesTheUnitWasLookedFor) {
     struct Case {
         int linkType;

@@ -25,10 +25,11 @@ struct ChainCase {
 };
 
 // Gains as the automatic gain rule would leave them for the scenario's signals (models 2001 and
-// 3001); model 4001 scales itself with its exponents.
+// 3001): its 3 A of source current take the current input to gain 2, some 20000 counts; model 4001
+// scales itself with its exponents.
 const ChainCase kChains[] = {
-    {"Model3001RandomPolarity", 40, 2, 5, 4},
-    {"Model3001SquareWave", 40, 0, 5, 4},
+    {"Model3001RandomPolarity", 40, 2, 5, 2},
+    {"Model3001SquareWave", 40, 0, 5, 2},
     {"Model4001RandomPolarity", 60, 2, 0, 0},
     {"Model4001SquareWave", 60, 0, 0, 0},
 };

@@ -54,6 +54,19 @@ protected:
     QtPrinting m_printing;
 };
 
+// A printed form used to offer "DFE:Printing....pdf": the job's name becomes a name a file may carry.
+TEST(PdfFileName, IsTheJobsNameWithoutWhatFileSystemsRefuse) {
+    winkyr_test::TestApplication();
+    const std::pair<const char*, const char*> cases[] = {
+        {"WinKYR - Ground Impedance Report", "WinKYR - Ground Impedance Report.pdf"},
+        {"DFE:Printing...", "DFE-Printing.pdf"},
+        {"a/b\\c?", "a-b-c-.pdf"},
+        {"...", "WinKYR.pdf"},
+    };
+    for (const auto& [job, file] : cases)
+        EXPECT_EQ(PdfFileName(job).toStdString(), file) << job;
+}
+
 TEST_F(PrintToPdfTest, WritesOnePdfPagePerPageDrawnWithPrinterCaps) {
     const fs::path out = m_dir / "report.pdf";
     PageSetup setup;

@@ -86,7 +86,7 @@ void PrintHelp() {
         "                     answers only a host at its rate, and BAUDRATE commands change it\n"
         "\n"
         "The grounding system it measures (transfer impedances of some tenths of an ohm):\n"
-        "  --current AMPS     source current of the square-wave sequence (default 1; 0.1 for 4001)\n"
+        "  --current AMPS     source current of the square-wave sequence (default 3)\n"
         "  --noise COUNTS     standard deviation of the white noise added to every sample, in A/D\n"
         "                     counts (default 0: none)\n"
         "  --stray HZ         stray sines of HZ that the inputs pick up whatever the source does\n"

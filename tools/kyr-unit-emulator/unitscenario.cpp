@@ -101,7 +101,6 @@ GroundingScenario DefaultScenario(int model) {
             s.voltsPerCount = 2.0086e-05;
             s.ampsPerCount = 4.9961e-06;
             s.ctAmpsPerCount = 2.012e-07;
-            s.currentAmps = 0.1;
             break;
         default:
             s.voltsPerCount = 0.00592254;

@@ -81,7 +81,9 @@ struct StraySignal {
 /// What the unit measures: a current injected by the source and six voltage probes whose transfer
 /// impedances are known, so that a measurement through the whole program has a known answer.
 struct GroundingScenario {
-    double currentAmps = 1.0;              ///< source current of the square-wave sequence, low voltage
+    /// Source current of the square-wave sequence at low voltage: above the least operating current
+    /// the program asks of a grounding measurement (2 A), as a real source gives it.
+    double currentAmps = 3.0;
     double hiVoltageFactor = 2.0;          ///< current multiplier after "HI VOLTAGE"
     std::array<double, 6> transferOhms{};  ///< probes 1Y 2Y 3Y 1B 2B 3B: volts per ampere
     double calibrationOhms = 1.0;          ///< what every voltage channel sees on a calibration path

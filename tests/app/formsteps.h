@@ -1,0 +1,53 @@
+#pragma once
+
+// What a window test's user does on the program's forms, and where such a test keeps its data.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "forms/cxbutton.h"
+#include "forms/cxdialog.h"
+#include "forms/cxpinax.h"
+#include "forms/ui/formdriver.h"
+
+namespace winkyr_test {
+
+/// A data folder of the running test's own (emptied first), so that tests run side by side do not
+/// share kyr.cfg or their cases.
+inline std::string OwnDataHome() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const auto folder = std::filesystem::path(data != nullptr ? data : "/tmp").parent_path() / "own" /
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder);
+    return folder.string();
+}
+
+/// The position of the form's OK button in its button list, or -1.
+inline int OkButton(CxDialog& form) {
+    for (int i = 0; form.Button(i) != nullptr; ++i)
+        if (form.Button(i)->m_buttonType == CxButton::kOk)
+            return i;
+    return -1;
+}
+
+/// Clicks the row of the insertion form's table that names `description`; false without one.
+inline bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
+    driver.Snapshot();  // lays the table out
+    CxPinax* table = form.Table(0);
+    if (table == nullptr || table->m_columnEdges.empty())
+        return false;
+    for (int row = 0; row < table->m_rows; ++row)
+        if (table->GetCell(row, 0) == description) {
+            const int x = table->m_columnEdges[0] + 20;
+            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
+            driver.Press(x, y);
+            driver.Release(x, y);
+            return table->GetSelection() == row;
+        }
+    return false;
+}
+
+}  // namespace winkyr_test

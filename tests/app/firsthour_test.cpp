@@ -56,10 +56,10 @@
 
 namespace {
 
-using winkyr_test::RunAsUser;
 using winkyr_test::ChooseInsertRow;
 using winkyr_test::OkButton;
 using winkyr_test::OwnDataHome;
+using winkyr_test::RunAsUser;
 using winkyr_test::ScopedEnv;
 
 /// A press of the left button at a plan point of the editor, a drag and a release at a second one.
@@ -99,7 +99,8 @@ TEST(FirstHour, TheManualsFirstHourMeasuresAGroundingSystemAgainstTheEmulator) {
         if (!shots)
             return;
         std::filesystem::create_directories(*shots);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString((*shots / name).string()));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString::fromStdString((*shots / name).string()));
     };
 
     // General Options: the serial link, on the emulator's terminal.

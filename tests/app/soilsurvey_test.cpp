@@ -91,6 +91,10 @@ protected:
         options.serialNumber = 40;
         options.chargeTime = std::chrono::milliseconds(30);
         options.scenario = kyremu::DefaultScenario(3001);
+        // The noisy surveys' counts of noise were set against a source of 1 A, below the default
+        // the emulator gives a grounding system.
+        if (noise > 0.0)
+            options.scenario.currentAmps = 1.0;
         options.scenario.noiseCounts = noise;
         options.scenario.seed = seed;
         m_unit = kyremu::UnitEmulator::Start(options);
@@ -191,7 +195,7 @@ TEST_F(SoilSurvey, AProbeLineCaseOfATwoLayerSoilIsMeasuredAndInterpreted) {
     EXPECT_NEAR(layers[0].dThickness, kSoil.depth, 0.15 * kSoil.depth);
     // A soil case's playback asked to be saved on close, where a ground case's did not: the found
     // soil and the processing form's unchanged settings are no change of the user's.
-    EXPECT_FALSE(document.IsModified()) << "a playback changes nothing the user made";
+    EXPECT_FALSE(document->IsModified()) << "a playback changes nothing the user made";
 }
 
 // The manual's own example: the transfer resistances its 2 ft rods read over 100 ohm-m above

@@ -91,10 +91,8 @@ protected:
         options.serialNumber = 40;
         options.chargeTime = std::chrono::milliseconds(30);
         options.scenario = kyremu::DefaultScenario(3001);
-        // The noisy surveys' counts of noise were set against a source of 1 A, below the default
-        // the emulator gives a grounding system.
-        if (noise > 0.0)
-            options.scenario.currentAmps = 1.0;
+        // The source current the emulator gives a survey started with --transfer.
+        options.scenario.currentAmps = kyremu::kSoilSurveyCurrentAmps;
         options.scenario.noiseCounts = noise;
         options.scenario.seed = seed;
         m_unit = kyremu::UnitEmulator::Start(options);

@@ -86,7 +86,8 @@ void PrintHelp() {
         "                     answers only a host at its rate, and BAUDRATE commands change it\n"
         "\n"
         "The grounding system it measures (transfer impedances of some tenths of an ohm):\n"
-        "  --current AMPS     source current of the square-wave sequence (default 3)\n"
+        "  --current AMPS     source current of the square-wave sequence (default 3; 1 with\n"
+        "                     --transfer, as a soil survey's rods take)\n"
         "  --noise COUNTS     standard deviation of the white noise added to every sample, in A/D\n"
         "                     counts (default 0: none)\n"
         "  --stray HZ         stray sines of HZ that the inputs pick up whatever the source does\n"
@@ -248,6 +249,8 @@ int main(int argc, char** argv) {
         options.scenario.noiseCounts = noise;
     if (current >= 0)
         options.scenario.currentAmps = current;
+    else if (!transfer.empty())
+        options.scenario.currentAmps = kyremu::kSoilSurveyCurrentAmps;
     // Probes the list leaves out keep the model's defaults.
     kyremu::ParseTransferOhms(transfer, options.scenario.transferOhms);
     if (strayHz > 0)

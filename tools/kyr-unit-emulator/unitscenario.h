@@ -104,6 +104,10 @@ struct GroundingScenario {
 /// theirs in `ohms`. False (and `ohms` unchanged) for an unknown probe or a value that is no number.
 bool ParseTransferOhms(std::string_view text, std::array<double, 6>& ohms);
 
+/// The source current of a soil survey, whose small rods in the soil take less current from the
+/// source than a grounding system does: the default when the probes are given transfer impedances.
+constexpr double kSoilSurveyCurrentAmps = 1.0;
+
 /// A plausible scenario for `model`: the model's scale factors, transfer impedances of some tenths of
 /// an ohm, and small DC offsets that grow with the gain.
 GroundingScenario DefaultScenario(int model);

@@ -34,6 +34,7 @@
 #include "app/kyrdoc.h"
 #include "app/ui/cchildframe.h"
 #include "app/ui/dialogbar.h"
+#include "app/ui/kyrview.h"
 #include "app/ui/options.h"
 #include "common/codepage.h"
 #include "editor/editorcommands.h"
@@ -47,6 +48,8 @@
 #include "forms/ui/formdriver.h"
 #include "ground/m139data.h"
 #include "instrument/acquisitionflags.h"
+#include "instrument/calibration/cscope.h"
+#include "instrument/calibration/ui/displayselector.h"
 #include "instrument/kyrcom.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
@@ -123,9 +126,11 @@ TEST(FirstHour, TheManualsFirstHourMeasuresAGroundingSystemAgainstTheEmulator) {
     KYRDoc* document = nullptr;
     int step = 0, wait = 0;
     bool measureStarted = false;
-    bool modifiedAtTheEnd = true;
+    bool modifiedAtTheEnd = true;  // after the playbacks
     // What each playback chose: the estimation model and the ground impedance at the base frequency.
     std::vector<std::pair<int, std::complex<double>>> playbacks;
+    // The unit and span of the phase plots' axes, the reduced then the raw phase.
+    std::vector<std::pair<std::string, double>> phaseAxes;
     int runResult = -1;
     const auto session = RunAsUser(
         QStringLiteral("40"),
@@ -139,6 +144,18 @@ TEST(FirstHour, TheManualsFirstHourMeasuresAGroundingSystemAgainstTheEmulator) {
                 return true;
             };
             auto* editor = frame.findChild<EditorViewWidget*>();
+            // The user picks a plot quantity from the display selector's first list.
+            const auto pickQuantity = [](const char* name) {
+                auto* list = g_DisplaySelector != nullptr
+                                 ? g_DisplaySelector->findChild<QComboBox*>(QStringLiteral("ctl1061"))
+                                 : nullptr;
+                const int index = list != nullptr ? list->findText(QString::fromLatin1(name)) : -1;
+                if (index < 0)
+                    return false;
+                list->setCurrentIndex(index);
+                emit list->activated(index);
+                return true;
+            };
             wait = 5;  // each step paints before the next
             switch (step++) {
                 case 0:
@@ -211,12 +228,47 @@ TEST(FirstHour, TheManualsFirstHourMeasuresAGroundingSystemAgainstTheEmulator) {
                                                             : std::complex<double>()});
                     return false;
                 }
+                case 14: {
+                    // The phase plots of the measured case, through the display selector.
+                    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor != nullptr ? editor->parentWidget()
+                                                                                   : nullptr))
+                        sub->showNormal();
+                    for (QMdiSubWindow* sub : frame.MdiArea()->subWindowList())
+                        if (sub->findChild<KYRView*>() != nullptr) {
+                            frame.MdiArea()->setActiveSubWindow(sub);
+                            sub->showMaximized();
+                        }
+                    // What the display selector changes below is the user's own.
+                    modifiedAtTheEnd = document->IsModified();
+                    return false;
+                }
+                case 15:
+                    return !winkyr_test::ChooseMenuItem(frame, cmd::kDisplaySelection) &&
+                           fail("View > Display Selection");
+                case 16:
+                    return !pickQuantity("Reduced Phase") &&
+                           fail("no quantity Reduced Phase in the display selector");
+                case 17:
+                case 18: {
+                    auto* view = g_DisplaySelector != nullptr
+                                     ? dynamic_cast<KYRView*>(g_DisplaySelector->View())
+                                     : nullptr;
+                    if (view == nullptr)
+                        return fail("the display selector shows no case view");
+                    view->repaint();
+                    const CScope& scope = view->Scope();
+                    phaseAxes.push_back({scope.sYUnit, scope.dYMax - scope.dYMin});
+                    const bool reduced = phaseAxes.size() == 1;
+                    shoot(reduced ? "firsthour-reduced-phase.png" : "firsthour-raw-phase.png");
+                    return reduced && !pickQuantity("Raw Phase") &&
+                           fail("no quantity Raw Phase in the display selector");
+                }
                 default:
+                    CloseDisplaySelector();
                     // The final report stays open beside the case window.
                     if (forms::ui::FormDialog* report = forms::ui::FormDriver::FindOpenForm())
                         formsSeen.insert(
                             std::filesystem::path(report->Form().m_formFilePath).filename().string());
-                    modifiedAtTheEnd = document->IsModified();
                     if (document->pKyrDaq->nReducedBins <= 0)
                         failures.push_back("the case's plots have no reduced data");
                     shoot("firsthour-measured.png");
@@ -267,6 +319,13 @@ TEST(FirstHour, TheManualsFirstHourMeasuresAGroundingSystemAgainstTheEmulator) {
         EXPECT_NEAR(std::abs(z - playbacks.front().second), 0.0, 1e-12 * std::abs(playbacks.front().second));
     }
     EXPECT_FALSE(modifiedAtTheEnd) << "the playbacks changed nothing the user made";
+    // The phases of pure resistances are zero but for rounding: their axes used to span -0.004 to
+    // -0.008 pDeg and drew the rounding as deep spikes; they span at least what a phase carries.
+    ASSERT_EQ(phaseAxes.size(), 2u);
+    for (const auto& [unit, span] : phaseAxes) {
+        EXPECT_EQ(unit, "Deg");
+        EXPECT_GE(span, 1e-3);
+    }
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +53,7 @@
 #include "instrument/kyrdaq.h"
 #include "instrument/linkglobals.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorgestures.h"
 #include "tests/app/formsteps.h"
 #include "tools/kyr-unit-emulator/unitemulator.h"
 
@@ -64,24 +64,6 @@ using winkyr_test::OkButton;
 using winkyr_test::OwnDataHome;
 using winkyr_test::RunAsUser;
 using winkyr_test::ScopedEnv;
-
-/// A press of the left button at a plan point of the editor, a drag and a release at a second one.
-void DragAcross(EditorViewWidget& editor, const Point3D& from, const Point3D& to) {
-    const auto screen = [&](const Point3D& point) {
-        platform::IntPoint p{};
-        editor.View().Screen().ProjectXYZToPoint(point.x, point.y, 0.0, p);
-        return QPointF(p.x, p.y);
-    };
-    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, editor.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &event);
-    };
-    const QPointF start = screen(from), end = screen(to);
-    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    for (int k = 1; k <= 5; ++k)
-        mouse(QEvent::MouseMove, start + (end - start) * k / 5.0, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, end, Qt::NoButton);
-}
 
 KYRDoc* ActiveDocument(CMainFrame& frame) {
     QMdiSubWindow* window = frame.MdiArea()->activeSubWindow();
@@ -194,7 +176,7 @@ TEST(FirstHour, TheManualsFirstHourMeasuresAGroundingSystemAgainstTheEmulator) {
                 case 5:
                     if (editor->View().PendingInsertElement() == nullptr)
                         return fail("the mat waits for its drag");
-                    DragAcross(*editor, Point3D(-10, -10, 0), Point3D(10, 10, 0));
+                    winkyr_test::ClickAt(*editor, -10, -10, Point3D(10, 10, 0));
                     return false;
                 case 6:
                     shoot("firsthour-grounding-system.png");

@@ -10,7 +10,6 @@
 
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
-#include "forms/cxpinax.h"
 #include "forms/ui/formdriver.h"
 
 namespace winkyr_test {
@@ -31,23 +30,6 @@ inline int OkButton(CxDialog& form) {
         if (form.Button(i)->m_buttonType == CxButton::kOk)
             return i;
     return -1;
-}
-
-/// Clicks the row of the insertion form's table that names `description`; false without one.
-inline bool ChooseInsertRow(forms::ui::FormDriver& driver, CxDialog& form, const std::string& description) {
-    driver.Snapshot();  // lays the table out
-    CxPinax* table = form.Table(0);
-    if (table == nullptr || table->m_columnEdges.empty())
-        return false;
-    for (int row = 0; row < table->m_rows; ++row)
-        if (table->GetCell(row, 0) == description) {
-            const int x = table->m_columnEdges[0] + 20;
-            const int y = static_cast<int>(table->m_firstDataY + (row + 0.5) * table->m_rowPixelHeight);
-            driver.Press(x, y);
-            driver.Release(x, y);
-            return table->GetSelection() == row;
-        }
-    return false;
 }
 
 }  // namespace winkyr_test

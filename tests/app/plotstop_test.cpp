@@ -24,17 +24,23 @@ namespace {
 TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
     commontest::TempFolder folder("plotstop");
     const std::string path = folder.File("mat70.dat");
-    // A fine map, so that the pass still runs when Stop comes.
-    commontest::WriteBytes(path, winkyr_test::Mat70GroundFile(400));
+    // A fine map over a mat of 5 m meshes, so that the pass still runs when Stop comes even in an
+    // optimised build (over the 10 m meshes the whole map took 0.16 s there).
+    std::string file = winkyr_test::Mat70GroundFile(400);
+    const std::string meshes = "\r\n7\r\n7\r\n0\r\nEND";
+    ASSERT_NE(file.find(meshes), std::string::npos);
+    file.replace(file.find(meshes), meshes.size(), "\r\n14\r\n14\r\n0\r\nEND");
+    commontest::WriteBytes(path, file);
     winkyr_test::ScopedCaseForms forms("STOP");
     int phase = 0, ticks = 0;
     bool stopped = false, sawProgress = false;
-    std::string afterStop;
+    std::string afterStop, lastStatus;
     const winkyr_test::Session session = winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++ticks;
         auto* editor = frame.findChild<EditorViewWidget*>();
         const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
         const std::string status = field != nullptr ? field->text().toStdString() : std::string();
+        lastStatus = status;
         switch (phase) {
             case 0:
                 phase = winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) ? 1 : 99;
@@ -73,7 +79,8 @@ TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
                 return ticks > 20;
         }
     });
-    ASSERT_TRUE(sawProgress) << "the map's progress showed before it ended";
+    ASSERT_TRUE(sawProgress) << "the map's progress showed before it ended (the status field read \""
+                             << lastStatus << "\" at phase " << phase << ")";
     ASSERT_TRUE(stopped) << "Stop Plot Update on the plot toolbar";
     EXPECT_EQ(afterStop, "Voltage Profile Stopped");
 }

@@ -44,6 +44,7 @@
 #include "solver/m139slvr.h"
 #include "tests/app/apprun.h"
 #include "tests/app/editorgestures.h"
+#include "tests/app/editorsteps.h"
 #include "tests/app/formsteps.h"
 #include "view3d/ui/view3dwidget.h"
 
@@ -102,6 +103,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
         return true;
     };
 
+    winkyr_test::NewCaseEditor opening;
     int phase = 0, wait = 0;
     int rods = 0;
     QImage mapShot, surfaceShot;
@@ -134,37 +136,31 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
             wait = 5;  // let each step paint before the next
             switch (phase++) {
                 case 0:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) &&
-                           fail("File > New Study Case");
-                case 1:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) &&
-                           fail("Edit > Probe & System Geometry");
-                case 2:
-                    if (view == nullptr || view->Model() == nullptr)
-                        return fail("no editor opened");
-                    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-                        sub->showMaximized();
+                    if (opening.Open(frame) == nullptr) {
+                        --phase;  // on the way into the new case's editor
+                        return opening.Failed() && fail(opening.Failure());
+                    }
                     wait = 20;
                     return false;
-                case 3:
+                case 1:
                     for (Electrode* element : view->Model()->Elements())
                         rodsBefore += element->iType == GRD_GE03::kType ? 1 : 0;  // the set-up's probes
                     inserting = "Rectangular Ground Mat";
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode) &&
                            fail("Insert... > Electrode");
-                case 4:
+                case 2:
                     if (view->PendingInsertElement() == nullptr)
                         return fail("the mat waits for its placing click");
                     ClickAt(*editor, -35, -35, Point3D(35, 35, 0));
                     return false;
-                case 5:
+                case 3:
                     inserting = "Single Ground Rod";
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode) &&
                            fail("Insert... > Electrode (rod)");
+                case 4:
+                case 5:
                 case 6:
-                case 7:
-                case 8:
-                case 9: {
+                case 7: {
                     if (view->PendingInsertElement() == nullptr)
                         return fail("the rod waits for its placing click");
                     const double corner = 35.0;
@@ -175,11 +171,11 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                         return fail("Insert... > Last Inserted Element");
                     return false;
                 }
-                case 10:
+                case 8:
                     winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll);
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...") &&
                            fail("Soil...");
-                case 11: {
+                case 9: {
                     soil = view->Model()->CopySoilLayers();
                     for (const auto& step : view->Model()->vUndoList)
                         if (step.iChain == 0)
@@ -192,27 +188,27 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Plot Page, Insert... > Plot Frame");
                 }
-                case 12:
+                case 10:
                     // The frame over the mat and some room around it, drawn from corner to corner.
                     if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
                         return fail("the plot frame waits for its drag");
                     ClickAt(*editor, -45, -45, Point3D(45, 45, 0));
                     return false;
-                case 13:
+                case 11:
                     inserting = "Equipotential Plot Scale";
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertPlotObject) &&
                            fail("Insert... > Plot Object (plot scale)");
-                case 14:
+                case 12:
                     // Across the mat, from the frame's left edge to its right, within the frame.
                     if (dynamic_cast<GRD_GE35*>(view->PendingInsertElement()) == nullptr)
                         return fail("the plot scale waits for its drag");
                     ClickAt(*editor, -40, 5, Point3D(40, 5, 0));
                     return false;
-                case 15:
+                case 13:
                     inserting = "Polyline Equipotential Plot Frame";
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertPlotObject) &&
                            fail("Insert... > Plot Object (polygonal frame)");
-                case 16:
+                case 14:
                     // A triangle over the mat's south half, a click at each corner, ended by the
                     // right button.
                     if (dynamic_cast<GRD_GE24*>(view->PendingInsertElement()) == nullptr)
@@ -222,23 +218,23 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     ClickAt(*editor, 0, 10);
                     RightClickAt(*editor, 0, 10);
                     return false;
-                case 17:
+                case 15:
                     // Two steps back show the frame's heading and legend too.
                     return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
                             !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage)) &&
                            fail("View > Zoom Out, View > Touch Voltage");
-                case 18:
+                case 16:
                     return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
                            fail("Update Plots");
-                case 19:
+                case 17:
                     if (view->PlotUpdateRunning()) {
                         --phase;  // the solution and the map take as long as they take
                         return false;
                     }
                     wait = 15;
                     return false;
-                case 20: {
+                case 18: {
                     for (Electrode* element : view->Model()->Elements()) {
                         if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element);
                             plotFrame && plotFrame->VoltageGridShown()) {
@@ -262,12 +258,12 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     DoubleClickAt(*editor, -38, 5);
                     return false;
                 }
-                case 21:
+                case 19:
                     // A click on empty ground outside the frames leaves nothing selected: the scale
                     // shows its labels.
                     ClickAt(*editor, -70, -60);
                     return false;
-                case 22: {
+                case 20: {
                     for (Electrode* element : view->Model()->Elements())
                         if (auto* scale = dynamic_cast<GRD_GE35*>(element)) {
                             scaleTextHeight = scale->dTextHeight;
@@ -278,7 +274,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                                                             cmd::kOpenRenderedView) &&
                            fail("Open rendered grounding system view window");
                 }
-                case 23: {
+                case 21: {
                     auto* rendered = frame.findChild<View3dWidget*>();
                     if (rendered == nullptr)
                         return fail("no rendered view opened");
@@ -287,15 +283,15 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     wait = 25;
                     return false;
                 }
+                case 22:
+                case 23:
                 case 24:
                 case 25:
-                case 26:
-                case 27:
                     // Steps back, so that the whole surface shows.
                     return !winkyr_test::PressToolbarButton(frame, frame.MainToolBar(),
                                                             editorcmd::kZoomOut) &&
                            fail("Zoom Out of the rendered view");
-                case 28: {
+                case 26: {
                     auto* rendered = frame.findChild<View3dWidget*>();
                     viewRect = QRect(rendered->mapToGlobal(QPoint()), rendered->size());
                     surfaceShot = shoot("road-touch-surface.png");
@@ -306,7 +302,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     windowMenu->popup(frame.menuBar()->mapToGlobal(QPoint(0, frame.menuBar()->height())));
                     return false;
                 }
-                case 29: {
+                case 27: {
                     QAction* entry = nullptr;
                     const QString title = editor->parentWidget()->windowTitle();
                     for (QAction* action : windowMenu->actions())
@@ -319,7 +315,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     entry->trigger();
                     return false;
                 }
-                case 30: {
+                case 28: {
                     QMdiSubWindow* active = frame.MdiArea()->activeSubWindow();
                     if (active == nullptr || active->widget() != editor)
                         return fail("the Window menu entry brought the editor to the front");
@@ -327,14 +323,14 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                             !winkyr_test::ChooseMenuItem(frame, cmd::kUpdatePlots)) &&
                            fail("View > Step Voltage, View > Update Plots");
                 }
-                case 31:
-                case 35:
+                case 29:
+                case 33:
                     if (view->PlotUpdateRunning())
                         --phase;
                     else
                         wait = 15;
                     return false;
-                case 32:
+                case 30:
                     for (Electrode* element : view->Model()->Elements())
                         if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element);
                             plotFrame && plotFrame->VoltageGridShown()) {
@@ -346,14 +342,14 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage3) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Profile Page, Insert... > Plot Frame");
-                case 33: {
+                case 31: {
                     auto* line = dynamic_cast<GRD_Path*>(view->PendingInsertElement());
                     if (line == nullptr)
                         return fail("the profile line waits for its placing drag");
                     ClickAt(*editor, -50, 0, Point3D(50, 0, 0));
                     return false;
                 }
-                case 34:
+                case 32:
                     return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
                            fail("Update Plots on the profile page");
                 default:

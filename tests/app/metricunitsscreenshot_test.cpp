@@ -22,7 +22,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -49,6 +48,7 @@
 #include "platform/testing/recordingdc.h"
 #include "tests/app/apprun.h"
 #include "tests/app/editorgestures.h"
+#include "tests/app/editorsteps.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -153,6 +153,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
     };
     std::set<std::string> driving;
     PaintCounter counter;
+    winkyr_test::NewCaseEditor opening(path, cmd::kPlotTouchVoltage);
     int phase = 0, wait = 0, paintsAfterOptions = -1;
     bool done = false;
     std::vector<std::string> before, after, profilePage;
@@ -178,32 +179,19 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
             wait = 5;  // let each step paint before the next
             switch (phase++) {
                 case 0:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) &&
-                           fail("File > New Study Case");
-                case 1:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) &&
-                           fail("Edit > Probe & System Geometry");
-                case 2:
-                    if (view == nullptr || view->Model() == nullptr) {
-                        --phase;
-                        return false;
+                    if (opening.Open(frame) == nullptr) {
+                        --phase;  // on the way to the mat on the new case's plot page
+                        return opening.Failed() && fail(opening.Failure());
                     }
-                    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-                        sub->showMaximized();
-                    if (!view->Model()->ReadGroundSystemFile(path))
-                        return fail("the mat's file was not read");
-                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
-                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll) ||
-                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage)) &&
-                           fail("View > Plot Page, Zoom All, Touch Voltage");
-                case 3:
+                    return false;
+                case 1:
                     before = DrawnTexts(*view);
                     shoot("metric-before-options.png");
                     editor->installEventFilter(&counter);
                     counter.paints = 0;
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kGeneralOptions) &&
                            fail("Tools > General Options");
-                case 4:
+                case 2:
                     // The view repainted when the options closed, with nothing else done.
                     paintsAfterOptions = counter.paints;
                     editor->removeEventFilter(&counter);
@@ -213,7 +201,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                             !winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage1) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode)) &&
                            fail("View > Zoom Out, Drawing Page, Insert... > Electrode");
-                case 5:
+                case 3:
                     // A rod clicked near the mat's corner, one out in the soil: both land on round
                     // metres (the foot lattice put the corner's at 70.104 m across).
                     if (view->PendingInsertElement() == nullptr)
@@ -221,12 +209,12 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     ClickAt(*editor, 35.1, 34.9);
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kLastInserted) &&
                            fail("Insert... > Last Inserted Element");
-                case 6:
+                case 4:
                     if (view->PendingInsertElement() == nullptr)
                         return fail("the second rod waits for its placing click");
                     ClickAt(*editor, 40.1, 39.9);
                     return false;
-                case 7:
+                case 5:
                     for (Electrode* element : view->Model()->Elements())
                         if (element->iType == GRD_GE03::kType) {
                             element->GeometryToParameters();
@@ -236,13 +224,13 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Plot Page, Insert... > Plot Frame");
-                case 8:
+                case 6:
                     if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
                         return fail("the plot frame waits for its drag");
                     // Corners a little off round metres: the snap lattice takes them there.
                     DragFromTo(*editor, -40.1, -39.9, 40.1, 40.4);
                     return false;
-                case 9: {
+                case 7: {
                     frameStatus = status();
                     GRD_GE14* drawn = nullptr;
                     for (Electrode* element : view->Model()->Elements())
@@ -261,16 +249,16 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
                     return false;
                 }
-                case 10:
+                case 8:
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage3) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Profile Page, Insert... > Plot Frame");
-                case 11:
+                case 9:
                     if (dynamic_cast<GRD_Path*>(view->PendingInsertElement()) == nullptr)
                         return fail("the profile line waits for its drag");
                     DragFromTo(*editor, -30.2, 0.2, 30.3, 0.1);
                     return false;
-                case 12:
+                case 10:
                     lineStatus = status();
                     for (Electrode* element : view->Model()->Elements())
                         if (auto* line = dynamic_cast<GRD_Path*>(element))

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QMdiSubWindow>
 
 #include "app/commandids.h"
 #include "common/numberformat.h"
@@ -36,6 +35,7 @@
 #include "ground/m139data.h"
 #include "tests/app/apprun.h"
 #include "tests/app/editorgestures.h"
+#include "tests/app/editorsteps.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -93,6 +93,7 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
     // What the insertion form inserts, and whether the soil form types two layers or one.
     std::string inserting;
     bool twoLayers = true;
+    winkyr_test::NewCaseEditor opening;
     int phase = 0, wait = 0;
     std::set<std::string> driving;
     const winkyr_test::Session session = winkyr_test::RunAsUser(
@@ -142,66 +143,60 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
             wait = 3;
             switch (phase++) {
                 case 0:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) &&
-                           fail("File > New Study Case");
-                case 1:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) &&
-                           fail("Edit > Probe & System Geometry");
-                case 2:
-                    if (model == nullptr)
-                        return fail("no editor opened");
-                    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-                        sub->showMaximized();
+                    if (opening.Open(frame) == nullptr) {
+                        --phase;  // on the way into the new case's editor
+                        return opening.Failed() && fail(opening.Failure());
+                    }
                     inserting = "Rectangular Ground Mat";
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kInsertElectrode) &&
                            fail("Insert... > Electrode");
-                case 3:
+                case 1:
                     if (view->PendingInsertElement() == nullptr)
                         return fail("the mat waits for its placing drag");
                     winkyr_test::ClickAt(*editor, -35, -35, Point3D(35, 35, 0));
                     return false;
-                case 4:
+                case 2:
                     if (mat == nullptr)
                         return fail("no mat drawn");
                     // Its properties, opened by a double click on its west edge, give it 10 m meshes.
                     winkyr_test::DoubleClickAt(*editor, mat->ptCorners[1].x,
                                                0.5 * (mat->ptCorners[1].y + mat->ptCorners[2].y));
                     return false;
-                case 5:
+                case 3:
                     return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...")) &&
                            fail("Zoom All, Soil...");
-                case 6:
+                case 4:
                     twoLayers = false;  // the next soil typed in
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kPlotFrame)) &&
                            fail("View > Plot Page, Insert... > Plot Frame");
-                case 7:
+                case 5:
                     // The frame over the mat's plan, drawn from corner to corner.
                     if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
                         return fail("the plot frame waits for its drag");
                     winkyr_test::ClickAt(*editor, -35, -35, Point3D(35, 35, 0));
                     return false;
-                case 8:
+                case 6:
                     // A step back shows the frame's heading, legend and note whole.
                     return (!winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomOut) ||
                             !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage) ||
                             !winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent)) &&
                            fail("Zoom Out, View > Touch Voltage, Fault Current");
-                case 9:
+                case 7:
                     if (plot == nullptr)
                         return fail("no plot frame drawn");
                     return update("the first map");
-                case 11:
+                case 9:
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...") &&
                            fail("Soil...");
-                case 12:
+                case 10:
                     return update("the soil changed to 400 ohm-m");
-                case 14:
+                case 12:
                     return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage1) ||
                             !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll)) &&
                            fail("View > Drawing Page, Zoom All");
-                case 15: {
+                case 13: {
                     // On the drawing page the mat is dragged by the middle of its west edge, 5 m east
                     // and 5 m north; the plot page shows the map again.
                     Point3D high;
@@ -211,24 +206,24 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
                     mat->GetExtent(movedCorner, high);
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) && fail("View > Plot Page");
                 }
-                case 16:
+                case 14:
                     return update("the mat moved");
-                case 18:
+                case 16:
                     faultCurrent = 2500.0;
                     typedCurrent = "2500";
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent) &&
                            fail("View > Fault Current");
-                case 19:
+                case 17:
                     return update("the fault current changed to 2500 A");
-                case 21:
+                case 19:
                     if (!winkyr_test::ChooseMenuItem(frame, cmd::kUndo))
                         return fail("Edit > Undo");
                     return update("the move undone");
-                case 10:
-                case 13:
-                case 17:
+                case 8:
+                case 11:
+                case 15:
+                case 18:
                 case 20:
-                case 22:
                     return collect();
                 default:
                     return true;

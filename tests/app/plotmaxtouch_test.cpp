@@ -23,6 +23,7 @@
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "tests/app/mat70groundfile.h"
 #include "tests/common/testsupport.h"
 
@@ -49,8 +50,9 @@ TEST(PlotMaxTouch, TheEditorsTouchMapOfAGroundFileAgreesWithTheTool) {
     ASSERT_GT(expected, 0.0) << tool.output;
 
     winkyr_test::ScopedCaseForms forms("MAT70");
+    winkyr_test::NewCaseEditor opening(path, cmd::kPlotTouchVoltage);
     int step = 0, pressedAt = 0;
-    bool chosen = true, pressed = false;
+    bool chosen = true, faultCurrentChosen = false, pressed = false;
     double window = 0.0, seconds = 0.0;
     std::chrono::steady_clock::time_point start;
     bool filling = false;
@@ -58,23 +60,15 @@ TEST(PlotMaxTouch, TheEditorsTouchMapOfAGroundFileAgreesWithTheTool) {
         QStringLiteral("12"),
         [&](CMainFrame& frame) {
             ++step;
-            if (step == 1)
-                chosen = chosen && winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase);
-            if (step == 5)
-                chosen = chosen && winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry);
-            if (step < 10)
-                return false;
-            auto* editor = frame.findChild<EditorViewWidget*>();
-            if (editor == nullptr || editor->View().Model() == nullptr)
-                return step > 200;
+            EditorViewWidget* editor = opening.Open(frame);
+            if (editor == nullptr) {
+                chosen = !opening.Failed();
+                return !chosen;
+            }
             M139Data& model = *editor->View().Model();
-            if (step == 10) {
-                // The file read into the case, as its ground file would be.
-                if (!model.ReadGroundSystemFile(path))
-                    return true;
-                chosen = chosen && winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) &&
-                         winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage) &&
-                         winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent);
+            if (!faultCurrentChosen) {
+                faultCurrentChosen = true;
+                chosen = winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent);
                 return !chosen;
             }
             if (pressedAt == 0) {
@@ -108,7 +102,7 @@ TEST(PlotMaxTouch, TheEditorsTouchMapOfAGroundFileAgreesWithTheTool) {
     std::string messages;
     for (const QString& text : session.messages)
         messages += text.toStdString() + "\n";
-    ASSERT_TRUE(chosen) << "every command was in its menu and enabled";
+    ASSERT_TRUE(chosen) << "every command was in its menu and enabled: " << opening.Failure();
     ASSERT_TRUE(pressed) << "Update Plots on the plot toolbar";
     ASSERT_GT(window, 0.0) << messages;
     EXPECT_NEAR(window, expected, 0.01 * expected) << "the tool printed " << tool.output;

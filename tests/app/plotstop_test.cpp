@@ -16,6 +16,7 @@
 #include "editor/ui/editorviewwidget.h"
 #include "ground/m139data.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "tests/app/mat70groundfile.h"
 #include "tests/common/testsupport.h"
 
@@ -32,6 +33,7 @@ TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
     file.replace(file.find(meshes), meshes.size(), "\r\n14\r\n14\r\n0\r\nEND");
     commontest::WriteBytes(path, file);
     winkyr_test::ScopedCaseForms forms("STOP");
+    winkyr_test::NewCaseEditor opening(path, cmd::kPlotTouchVoltage);
     int phase = 0, ticks = 0;
     bool stopped = false, sawProgress = false;
     std::string afterStop, lastStatus;
@@ -43,22 +45,13 @@ TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
         lastStatus = status;
         switch (phase) {
             case 0:
-                phase = winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) ? 1 : 99;
-                return phase == 99;
-            case 1:
-                phase = winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) ? 2 : 99;
-                return phase == 99;
-            case 2:
-                if (editor == nullptr || editor->View().Model() == nullptr)
-                    return ticks > 500;
-                if (!editor->View().Model()->ReadGroundSystemFile(path) ||
-                    !winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
-                    !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage) ||
-                    !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots))
+                if (opening.Open(frame) == nullptr)
+                    return opening.Failed();
+                if (!winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots))
                     return true;
-                phase = 3;
+                phase = 1;
                 return false;
-            case 3:
+            case 1:
                 // The solution first, then the map: Stop once the map's progress shows.
                 if (status.rfind("Computing Voltage Profile (", 0) == 0) {
                     sawProgress = true;
@@ -67,7 +60,7 @@ TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
                     std::thread([] { SetStatusText("Computing Voltage Profile (51 % Completed)"); }).join();
                     stopped =
                         winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kStopPlotUpdate);
-                    phase = 4;
+                    phase = 2;
                     ticks = 0;
                     return false;
                 }
@@ -80,7 +73,7 @@ TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
         }
     });
     ASSERT_TRUE(sawProgress) << "the map's progress showed before it ended (the status field read \""
-                             << lastStatus << "\" at phase " << phase << ")";
+                             << lastStatus << "\" at phase " << phase << ") " << opening.Failure();
     ASSERT_TRUE(stopped) << "Stop Plot Update on the plot toolbar";
     EXPECT_EQ(afterStop, "Voltage Profile Stopped");
 }

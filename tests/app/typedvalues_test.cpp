@@ -20,7 +20,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -40,6 +39,7 @@
 #include "ground/m139data.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "tests/app/mat70groundfile.h"
 #include "tests/common/testsupport.h"
 
@@ -120,6 +120,7 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
     // A home of its own: the settings file General Options writes (metric units) goes there, not
     // where the program's other tests start from.
     const winkyr_test::ScopedEnv home("XDG_DATA_HOME", folder.File("home"));
+    winkyr_test::NewCaseEditor opening(path, cmd::kPlotTouchVoltage);
     int phase = 0, wait = 0;
     bool done = false;
     double vmax = 0.0, snap = 0.0;
@@ -146,38 +147,27 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kGeneralOptions) &&
                            fail("General Options");
                 case 1:
-                    snap = g_SnapSizeXY;
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase) && fail("New Study Case");
+                    snap = g_SnapSizeXY;  // as General Options left it
+                    return false;
                 case 2:
-                    return !winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry) &&
-                           fail("Probe & System Geometry");
-                case 3:
-                    if (view == nullptr || view->Model() == nullptr) {
-                        --phase;
-                        return false;
+                    if (opening.Open(frame) == nullptr) {
+                        --phase;  // on the way to the mat on the new case's plot page
+                        return opening.Failed() && fail(opening.Failure());
                     }
-                    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-                        sub->showMaximized();
-                    // The file read into the case, as its ground file would be.
-                    if (!view->Model()->ReadGroundSystemFile(path))
-                        return fail("the mat's file was not read");
-                    return (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2) ||
-                            !winkyr_test::ChooseMenuItem(frame, editorcmd::kZoomAll) ||
-                            !winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage)) &&
-                           fail("Plot Page, Zoom All, Touch Voltage");
-                case 4:
+                    return false;
+                case 3:
                     return !winkyr_test::ChooseMenuItem(frame, cmd::kPlotFaultCurrent) &&
                            fail("Fault Current...");
-                case 5:
+                case 4:
                     return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(),
                                                             cmd::kPlotSafetyCriteria) &&
                            fail("Safety Criteria on the plot toolbar");
-                case 6:
+                case 5:
                     lastStep =
                         view->Model()->vUndoList.empty() ? "" : view->Model()->vUndoList.back().sDescription;
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kSoil, "Soil...") &&
                            fail("Soil...");
-                case 7: {
+                case 6: {
                     soil = view->Model()->CopySoilLayers();
                     // The frame's edge selects it; a double click there opens its properties.
                     const QPoint edge = ScreenPoint(*editor, 35.0, 0.0);
@@ -189,13 +179,13 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
                     Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
                     return false;
                 }
-                case 8:
+                case 7:
                     for (Electrode* element : view->Model()->Elements())
                         if (auto* plotFrame = dynamic_cast<GRD_GE14*>(element))
                             frameResolution = plotFrame->iResolution;
                     return !winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots) &&
                            fail("Update Plots");
-                case 9:
+                case 8:
                     if (view->PlotUpdateRunning())
                         --phase;  // the solution and the map take as long as they take
                     return false;

@@ -56,10 +56,6 @@ using winkyr_test::DoubleClickAt;
 using winkyr_test::DrawnTexts;
 using winkyr_test::Mouse;
 
-std::string FileOf(forms::ui::FormDialog& form) {
-    return std::filesystem::path(form.Form().m_formFilePath).filename().string();
-}
-
 /// A click of the right button at a plan point of the editor.
 void RightClickAt(EditorViewWidget& editor, double x, double y) {
     platform::IntPoint p{};
@@ -365,7 +361,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
         [&](forms::ui::FormDialog& window) {
             // The driver's clicks let events run, and with them the user's next tick: a form being
             // filled in is left to the call that fills it.
-            const std::string file = FileOf(window);
+            const std::string file = winkyr_test::FormFileName(window);
             if (!driving.insert(file).second)
                 return;
             forms::ui::FormDriver driver(window);

@@ -27,18 +27,20 @@ inline void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons 
     QApplication::sendEvent(&view, &event);
 }
 
+/// Where a plan point of the editor shows on its widget.
+inline QPoint ScreenPoint(EditorViewWidget& editor, double x, double y) {
+    platform::IntPoint p{};
+    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
+    return {p.x, p.y};
+}
+
 /// A click of the left button at a plan point of the editor, or a press there, a drag and a
 /// release at a second point.
 inline void ClickAt(EditorViewWidget& editor, double x, double y, std::optional<Point3D> to = std::nullopt) {
-    const auto screen = [&](double u, double v) {
-        platform::IntPoint p{};
-        editor.View().Screen().ProjectXYZToPoint(u, v, 0.0, p);
-        return QPoint(p.x, p.y);
-    };
-    const QPoint from = screen(x, y);
+    const QPoint from = ScreenPoint(editor, x, y);
     Mouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton);
     if (to) {
-        const QPoint end = screen(to->x, to->y);
+        const QPoint end = ScreenPoint(editor, to->x, to->y);
         for (int k = 1; k <= 5; ++k)
             Mouse(editor, QEvent::MouseMove, from + (end - from) * k / 5, Qt::LeftButton);
         Mouse(editor, QEvent::MouseButtonRelease, end, Qt::NoButton);
@@ -49,9 +51,7 @@ inline void ClickAt(EditorViewWidget& editor, double x, double y, std::optional<
 
 /// A double click of the left button at a plan point of the editor.
 inline void DoubleClickAt(EditorViewWidget& editor, double x, double y) {
-    platform::IntPoint p{};
-    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
-    const QPoint at(p.x, p.y);
+    const QPoint at = ScreenPoint(editor, x, y);
     Mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton);
     Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
     Mouse(editor, QEvent::MouseButtonDblClick, at, Qt::LeftButton);

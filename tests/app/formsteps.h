@@ -10,6 +10,7 @@
 
 #include "forms/cxbutton.h"
 #include "forms/cxdialog.h"
+#include "forms/ui/formdialog.h"
 #include "forms/ui/formdriver.h"
 
 namespace winkyr_test {
@@ -22,6 +23,11 @@ inline std::string OwnDataHome() {
                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(folder);
     return folder.string();
+}
+
+/// The name of the .DFE file a form window shows, as the window's tests tell their forms apart.
+inline std::string FormFileName(forms::ui::FormDialog& window) {
+    return std::filesystem::path(window.Form().m_formFilePath).filename().string();
 }
 
 /// The position of the form's OK button in its button list, or -1.

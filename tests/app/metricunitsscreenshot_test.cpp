@@ -22,7 +22,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +48,7 @@
 #include "tests/app/apprun.h"
 #include "tests/app/editorgestures.h"
 #include "tests/app/editorsteps.h"
+#include "tests/app/formsteps.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -59,37 +59,6 @@ const char kMat70[] =
     "ELECTRODE RGR_MAT\r\nPARAMETERS 8\r\n0\r\n0\r\n32.8083989501312\r\n32.8083989501312\r\n"
     "1.64041994750656\r\n7\r\n7\r\n0\r\nEND\r\n"
     "SOIL_MODEL 400 400 3\r\nEND\r\n";
-
-void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(&view, &event);
-}
-
-QPoint ScreenPoint(EditorViewWidget& editor, double x, double y) {
-    platform::IntPoint p{};
-    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
-    return {p.x, p.y};
-}
-
-/// A press at one plan point, a drag and a release at another.
-void DragFromTo(EditorViewWidget& editor, double x0, double y0, double x1, double y1) {
-    const QPoint from = ScreenPoint(editor, x0, y0), to = ScreenPoint(editor, x1, y1);
-    Mouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int k = 1; k <= 5; ++k)
-        Mouse(editor, QEvent::MouseMove, from + (to - from) * k / 5, Qt::LeftButton);
-    Mouse(editor, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
-std::string FileOf(forms::ui::FormDialog& form) {
-    return std::filesystem::path(form.Form().m_formFilePath).filename().string();
-}
-
-/// A click of the left button at a plan point of the editor.
-void ClickAt(EditorViewWidget& editor, double x, double y) {
-    const QPoint at = ScreenPoint(editor, x, y);
-    Mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
 
 /// Counts the paint events of a widget.
 class PaintCounter : public QObject {
@@ -206,13 +175,13 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     // metres (the foot lattice put the corner's at 70.104 m across).
                     if (view->PendingInsertElement() == nullptr)
                         return fail("the rod waits for its placing click");
-                    ClickAt(*editor, 35.1, 34.9);
+                    winkyr_test::ClickAt(*editor, 35.1, 34.9);
                     return !winkyr_test::ChooseMenuItem(frame, editorcmd::kLastInserted) &&
                            fail("Insert... > Last Inserted Element");
                 case 4:
                     if (view->PendingInsertElement() == nullptr)
                         return fail("the second rod waits for its placing click");
-                    ClickAt(*editor, 40.1, 39.9);
+                    winkyr_test::ClickAt(*editor, 40.1, 39.9);
                     return false;
                 case 5:
                     for (Electrode* element : view->Model()->Elements())
@@ -228,7 +197,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     if (dynamic_cast<GRD_GE14*>(view->PendingInsertElement()) == nullptr)
                         return fail("the plot frame waits for its drag");
                     // Corners a little off round metres: the snap lattice takes them there.
-                    DragFromTo(*editor, -40.1, -39.9, 40.1, 40.4);
+                    winkyr_test::ClickAt(*editor, -40.1, -39.9, Point3D(40.1, 40.4, 0));
                     return false;
                 case 7: {
                     frameStatus = status();
@@ -242,11 +211,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                     corner2 = drawn->ptCorner2;
                     frameStep = drawn->vParameters[GRD_GE14::Param::kStepDistance] * 0.3048;
                     // A double click on its edge opens its properties.
-                    const QPoint edge = ScreenPoint(*editor, corner2.x, 0.5 * (corner1.y + corner2.y));
-                    Mouse(*editor, QEvent::MouseButtonPress, edge, Qt::LeftButton);
-                    Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
-                    Mouse(*editor, QEvent::MouseButtonDblClick, edge, Qt::LeftButton);
-                    Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+                    winkyr_test::DoubleClickAt(*editor, corner2.x, 0.5 * (corner1.y + corner2.y));
                     return false;
                 }
                 case 8:
@@ -256,7 +221,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
                 case 9:
                     if (dynamic_cast<GRD_Path*>(view->PendingInsertElement()) == nullptr)
                         return fail("the profile line waits for its drag");
-                    DragFromTo(*editor, -30.2, 0.2, 30.3, 0.1);
+                    winkyr_test::ClickAt(*editor, -30.2, 0.2, Point3D(30.3, 0.1, 0));
                     return false;
                 case 10:
                     lineStatus = status();
@@ -272,7 +237,7 @@ TEST(WindowScreenshot, AMetricUserSeesNoLengthInFeet) {
             }
         },
         [&](forms::ui::FormDialog& window) {
-            const std::string file = FileOf(window);
+            const std::string file = winkyr_test::FormFileName(window);
             if (!driving.insert(file).second)
                 return;
             forms::ui::FormDriver driver(window);

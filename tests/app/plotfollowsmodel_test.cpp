@@ -36,6 +36,7 @@
 #include "tests/app/apprun.h"
 #include "tests/app/editorgestures.h"
 #include "tests/app/editorsteps.h"
+#include "tests/app/formsteps.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
         [&](forms::ui::FormDialog& window) {
             // The driver's clicks let events run, and with them the user's next tick: a form being
             // filled in is left to the call that fills it.
-            const std::string file = std::filesystem::path(window.Form().m_formFilePath).filename().string();
+            const std::string file = winkyr_test::FormFileName(window);
             if (!driving.insert(file).second)
                 return;
             forms::ui::FormDriver driver(window);

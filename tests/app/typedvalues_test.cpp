@@ -20,7 +20,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -39,7 +38,9 @@
 #include "ground/m139data.h"
 #include "platform/testing/recordingdc.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorgestures.h"
 #include "tests/app/editorsteps.h"
+#include "tests/app/formsteps.h"
 #include "tests/app/mat70groundfile.h"
 #include "tests/common/testsupport.h"
 
@@ -52,21 +53,6 @@ double LineValue(const std::string& output, const std::string& name) {
         if (line.rfind(name + " ", 0) == 0)
             return std::stod(line.substr(name.size() + 1));
     return 0.0;
-}
-
-void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(&view, &event);
-}
-
-QPoint ScreenPoint(EditorViewWidget& editor, double x, double y) {
-    platform::IntPoint p{};
-    editor.View().Screen().ProjectXYZToPoint(x, y, 0.0, p);
-    return {p.x, p.y};
-}
-
-std::string FileOf(forms::ui::FormDialog& form) {
-    return std::filesystem::path(form.Form().m_formFilePath).filename().string();
 }
 
 /// One attempt at a form: what is typed into which edit box, and whether Enter then closes it.
@@ -99,7 +85,7 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
     std::vector<std::string> failures;
     std::set<std::string> driving;
     const auto fill = [&](forms::ui::FormDialog& window, const std::vector<Attempt>& attempts) {
-        const std::string file = FileOf(window);
+        const std::string file = winkyr_test::FormFileName(window);
         // A modeless form deletes its window when it closes.
         const QPointer<forms::ui::FormDialog> open(&window);
         forms::ui::FormDriver driver(window);
@@ -170,13 +156,13 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
                 case 6: {
                     soil = view->Model()->CopySoilLayers();
                     // The frame's edge selects it; a double click there opens its properties.
-                    const QPoint edge = ScreenPoint(*editor, 35.0, 0.0);
-                    Mouse(*editor, QEvent::MouseButtonPress, edge, Qt::LeftButton);
-                    Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+                    const QPoint edge = winkyr_test::ScreenPoint(*editor, 35.0, 0.0);
+                    winkyr_test::Mouse(*editor, QEvent::MouseButtonPress, edge, Qt::LeftButton);
+                    winkyr_test::Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
                     if (const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242")))
                         statusText = field->text().toStdString();
-                    Mouse(*editor, QEvent::MouseButtonDblClick, edge, Qt::LeftButton);
-                    Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+                    winkyr_test::Mouse(*editor, QEvent::MouseButtonDblClick, edge, Qt::LeftButton);
+                    winkyr_test::Mouse(*editor, QEvent::MouseButtonRelease, edge, Qt::NoButton);
                     return false;
                 }
                 case 7:
@@ -216,7 +202,7 @@ TEST(TypedValues, SlipsAreRefusedByNameAndWhatPassesReachesTheMap) {
         [&](forms::ui::FormDialog& window) {
             // The driver's keys let events run, and with them the user's next tick: a form being
             // filled in is left to the call that fills it.
-            const std::string file = FileOf(window);
+            const std::string file = winkyr_test::FormFileName(window);
             if (!driving.insert(file).second)
                 return;
             if (file == "REM_GFLT.DFE") {

@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 #include "app/ui/cmainframe.h"
+#include "app/ui/dialogbar.h"
 #include "app/ui/winkyrapp.h"
 #include "forms/ui/formdialog.h"
 #include "instrument/casehooks.h"
@@ -228,6 +229,17 @@ inline bool PressToolbarButton(CMainFrame& frame, QToolBar* bar, int id) {
             return true;
         }
     return false;
+}
+
+/// Clicks a button of the measurement bar under the menu (Measure, STOP and the like); false when
+/// it is missing or greyed.
+inline bool PressBarButton(CMainFrame& frame, int id) {
+    frame.UpdateCommandStates();
+    QPushButton* button = frame.Bar()->Button(id);
+    if (button == nullptr || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
 }
 
 }  // namespace winkyr_test

@@ -54,7 +54,6 @@ using winkyr_test::ChooseInsertRow;
 using winkyr_test::ClickAt;
 using winkyr_test::DoubleClickAt;
 using winkyr_test::DrawnTexts;
-using winkyr_test::Mouse;
 
 /// A click of the right button at a plan point of the editor.
 void RightClickAt(EditorViewWidget& editor, double x, double y) {

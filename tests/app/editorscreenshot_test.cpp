@@ -9,16 +9,16 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 
-#include "app/commandids.h"
+#include "editor/editorcommands.h"
 #include "editor/m139view.h"
 #include "editor/ui/editorviewwidget.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 
 namespace {
 
@@ -28,29 +28,24 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
+    winkyr_test::NewCaseEditor opening;
+    EditorViewWidget* editor = nullptr;
     int step = 0;
     QImage shot;
     QString title;
     QRect editorRect;
-    bool sideViewRouted = false;
+    bool sideViewChosen = false;
     QStringList menuTitles;
     int projection = 0;
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        if (editor == nullptr) {
+            editor = opening.Open(frame);
+            return opening.Failed();
+        }
         ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        if (step < 25)
-            return false;  // let the windows settle
-        auto* editor = frame.findChild<EditorViewWidget*>();
-        if (editor == nullptr)
-            return true;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-            sub->showMaximized();
-        if (step < 45)
+        if (step < 20)
             return false;  // the maximised window paints anew
-        if (step == 45) {
+        if (step == 20) {
             menuTitles.clear();
             for (QAction* action : frame.menuBar()->actions())
                 menuTitles << action->text();
@@ -60,9 +55,9 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
                 frame.menuBar()->setActiveAction(actions[1]);
             return false;
         }
-        if (step < 60)
+        if (step < 35)
             return false;
-        if (step == 60) {
+        if (step == 35) {
             std::filesystem::create_directories(folder);
             QGuiApplication::primaryScreen()->grabWindow(0).save(
                 QString::fromStdString((folder / "editor-edit-menu.png").string()));
@@ -70,7 +65,7 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
                 open->close();
             return false;
         }
-        if (step < 70)
+        if (step < 45)
             return false;
         title = editor->parentWidget()->windowTitle();
         editorRect = QRect(editor->mapToGlobal(QPoint()), editor->size());
@@ -78,17 +73,18 @@ TEST(WindowScreenshot, ProbeAndSystemGeometryOpensTheEditor) {
         const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(0);
         pixels.save(QString::fromStdString((folder / "editor.png").string()));
         shot = pixels.toImage();
-        sideViewRouted = frame.RouteCommand(cmd::kEditorSideViewXZ);
+        sideViewChosen = winkyr_test::ChooseMenuItem(frame, editorcmd::kSideViewXZ);
         projection = editor->View().Screen().iProjection;
         return true;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
     ASSERT_FALSE(shot.isNull()) << "no editor view opened";
     EXPECT_TRUE(title.startsWith(QStringLiteral("Grounding System - Case: "))) << title.toStdString();
     EXPECT_GT(editorRect.width(), 400);
     // The drawing's ground colour fills the view beside its frame.
     const QPoint middle = editorRect.center();
     EXPECT_EQ(shot.pixel(middle.x(), middle.y() - editorRect.height() / 4) & 0xFFFFFF, 0xFFEBE1u);
-    EXPECT_TRUE(sideViewRouted) << "the editor's view commands reach it";
+    EXPECT_TRUE(sideViewChosen) << "View > X-Z Side View, and the editor's view commands reach it";
     EXPECT_EQ(menuTitles, (QStringList{"&File", "&Edit", "&View", "Insert...", "Soil...", "&Tools",
                                        "&Library", "&Window", "&Help"}))
         << "the editor's menu";

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -36,6 +39,7 @@
 #include "ground/shieldingangle.h"
 #include "instrument/acquisitionflags.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
 
@@ -66,41 +70,79 @@ void AddMastsAndWire(M139Data& model) {
     commit.Push("Insert Element");
 }
 
+/// The rendered view of the masts and their wire in a new case, opened as a user opens it: the
+/// case's editor by its menus, then the editor's "Open rendered grounding system view window"
+/// button. `tune` sets the model's lightning analysis first, when one is given.
+class MastsInTheRenderedView {
+public:
+    explicit MastsInTheRenderedView(std::function<void(LightningParameters&)> tune = {})
+        : m_tune(std::move(tune)) {}
+
+    /// Takes the next step: the view once it has shown for a while, null while on the way and for
+    /// good once Failed().
+    View3dWidget* Open(CMainFrame& frame) {
+        if (m_view != nullptr || Failed())
+            return m_view;
+        if (m_ticksSincePressed == 0) {
+            EditorViewWidget* editor = m_opening.Open(frame);
+            if (editor == nullptr)
+                return nullptr;
+            M139Data& model = *editor->View().Model();
+            model.DeleteAllElements();
+            AddMastsAndWire(model);
+            if (m_tune)
+                m_tune(model.lightning);
+            if (!winkyr_test::PressToolbarButton(frame, frame.SecondToolBar(), cmd::kOpenRenderedView))
+                m_failure = "Open rendered grounding system view window";
+            ++m_ticksSincePressed;
+            return nullptr;
+        }
+        if (++m_ticksSincePressed < kSettle)
+            return nullptr;  // let the windows settle
+        m_view = frame.findChild<View3dWidget*>();
+        if (m_view == nullptr)
+            m_failure = "no rendered view opened";
+        return m_view;
+    }
+
+    bool Failed() const { return m_opening.Failed() || !m_failure.empty(); }
+    /// The command that was missing or greyed, or what else did not go.
+    const std::string& Failure() const { return m_opening.Failed() ? m_opening.Failure() : m_failure; }
+
+private:
+    static constexpr int kSettle = 10;  // ticks from the button to the view's first use
+    std::function<void(LightningParameters&)> m_tune;
+    winkyr_test::NewCaseEditor m_opening;
+    View3dWidget* m_view = nullptr;
+    std::string m_failure;
+    int m_ticksSincePressed = 0;
+};
+
 TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
     const auto shots = winkyr_test::ScreenshotFolder();
     if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
+    MastsInTheRenderedView opening;
     int step = 0;
     QImage shot;
     QRect viewRect;
     std::size_t items = 0;
     bool shown = false;
+    std::string missing;  // a command that was not in its menu, or greyed
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
-        ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        if (step == 20) {
-            auto* editor = frame.findChild<EditorViewWidget*>();
-            if (editor == nullptr || editor->View().Model() == nullptr)
-                return true;
-            editor->View().Model()->DeleteAllElements();
-            AddMastsAndWire(*editor->View().Model());
-            frame.RouteCommand(cmd::kOpenRenderedView);
-        }
-        if (step < 30)
-            return false;
-        auto* view = frame.findChild<View3dWidget*>();
+        View3dWidget* view = opening.Open(frame);
         if (view == nullptr)
-            return true;
-        if (step == 30) {
+            return opening.Failed();
+        if (step++ == 0) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
                 sub->showMaximized();
             view->View().SetAngles(30.0, -65.0);
-            frame.RouteCommand(cmd::kLightningShieldingAngle);
+            if (!winkyr_test::ChooseMenuItem(frame, cmd::kLightningShieldingAngle)) {
+                missing = "Lightning > Shielding Angle...";
+                return true;
+            }
             CxDialog* options = OpenShieldingOptions();
             if (options == nullptr)
                 return true;
@@ -109,7 +151,7 @@ TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
             shown = view->View().IsShieldingShown();
             options->OnCancel();
         }
-        if (step < 50)
+        if (step < 20)
             return false;  // the maximised window paints anew
         viewRect = QRect(view->mapToGlobal(QPoint()), view->size());
         std::filesystem::create_directories(folder);
@@ -119,6 +161,8 @@ TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
         g_ShieldingAngle.ClearElements();
         return true;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
+    ASSERT_TRUE(missing.empty()) << missing;
     ASSERT_FALSE(shot.isNull()) << "no 3-D view opened";
     EXPECT_EQ(items, 3u) << "two cones and the wedges of one wire";
     EXPECT_TRUE(shown);
@@ -132,8 +176,9 @@ TEST(WindowScreenshot, TheLightningMenuShowsTheShieldingAngles) {
     EXPECT_GT(tinted, 200);
 }
 
-/// Runs `command`, which opens a modal form, and saves the form's picture before closing it.
-void ShootModalForm(CMainFrame& frame, int command, const std::filesystem::path& file, QSize& size) {
+/// Chooses the menu item of `command`, which opens a modal form, and saves the form's picture
+/// before closing it; false when the item was missing or greyed.
+bool ShootModalForm(CMainFrame& frame, int command, const std::filesystem::path& file, QSize& size) {
     QTimer::singleShot(600, [file, &size] {
         if (QWidget* form = QApplication::activeModalWidget()) {
             size = form->size();
@@ -141,7 +186,7 @@ void ShootModalForm(CMainFrame& frame, int command, const std::filesystem::path&
             form->close();
         }
     });
-    frame.RouteCommand(command);
+    return winkyr_test::ChooseMenuItem(frame, command);
 }
 
 // Regression: the analysis ran with no word of its progress and none of its end, and its reports
@@ -153,34 +198,27 @@ TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
     const std::filesystem::path folder = *shots;
     std::filesystem::create_directories(folder);
     winkyr_test::ScopedCaseForms forms("SITE2");
+    // A fine sky grid: the run lasts long enough to be watched.
+    MastsInTheRenderedView opening([](LightningParameters& lightning) {
+        lightning.dDiscrSize = 2.0;
+        lightning.dSkyStepPercent = 4.0;
+    });
     int step = 0, started = 0, idle = 0;
     std::vector<QString> statuses;
     QSize table, plot;
     bool results = false;
+    std::string missing;  // a command that was not in its menu, or greyed
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        if (opening.Open(frame) == nullptr)
+            return opening.Failed();
         ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        if (step == 20) {
-            auto* editor = frame.findChild<EditorViewWidget*>();
-            if (editor == nullptr || editor->View().Model() == nullptr)
+        if (started == 0) {
+            if (!winkyr_test::ChooseMenuItem(frame, cmd::kLightningRunAnalysis)) {
+                missing = "Lightning > Run Analysis";
                 return true;
-            editor->View().Model()->DeleteAllElements();
-            AddMastsAndWire(*editor->View().Model());
-            // A fine sky grid: the run lasts long enough to be watched.
-            LightningParameters& lightning = editor->View().Model()->lightning;
-            lightning.dDiscrSize = 2.0;
-            lightning.dSkyStepPercent = 4.0;
-            frame.RouteCommand(cmd::kOpenRenderedView);
-        }
-        if (step == 30) {
-            frame.RouteCommand(cmd::kLightningRunAnalysis);
+            }
             started = step;
         }
-        if (started == 0)
-            return false;
         if (const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
             field != nullptr && (statuses.empty() || statuses.back() != field->text()))
             statuses.push_back(field->text());
@@ -196,11 +234,16 @@ TEST(WindowScreenshot, TheLightningAnalysisSaysHowFarItIsAndShowsItsReports) {
             step < idle + 500)
             return false;
         results = g_LsaResults.Get() != nullptr;
-        ShootModalForm(frame, cmd::kLightningStrikeTable, folder / "lightning_strike_table.png", table);
-        ShootModalForm(frame, cmd::kLightningStrikePlot, folder / "lightning_strike_plot.png", plot);
+        if (!ShootModalForm(frame, cmd::kLightningStrikeTable, folder / "lightning_strike_table.png", table))
+            missing = "Lightning > Strike Table...";
+        else if (!ShootModalForm(frame, cmd::kLightningStrikePlot, folder / "lightning_strike_plot.png",
+                                 plot))
+            missing = "Lightning > Strike Plot...";
         return true;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
     ASSERT_TRUE(results) << "the analysis completed";
+    EXPECT_TRUE(missing.empty()) << missing;
     const auto shown = [&](const QString& part) {
         return std::any_of(statuses.begin(), statuses.end(),
                            [&](const QString& s) { return s.contains(part); });
@@ -220,38 +263,34 @@ TEST(WindowScreenshot, StopEndsTheLightningAnalysisWithNothingShown) {
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     winkyr_test::ScopedCaseForms forms("SITE2");
     g_LsaResults.Clear();
+    MastsInTheRenderedView opening([](LightningParameters& lightning) {
+        lightning.dDiscrSize = 0.5;
+        lightning.dSkyStepPercent = 1.0;
+    });
     int step = 0, started = 0, stopped = 0;
     std::vector<QString> statuses;
+    std::string missing;  // a command that was not in its menu, or greyed
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
+        if (opening.Open(frame) == nullptr)
+            return opening.Failed();
         ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        if (step == 20) {
-            auto* editor = frame.findChild<EditorViewWidget*>();
-            if (editor == nullptr || editor->View().Model() == nullptr)
+        if (started == 0) {
+            if (!winkyr_test::ChooseMenuItem(frame, cmd::kLightningRunAnalysis)) {
+                missing = "Lightning > Run Analysis";
                 return true;
-            editor->View().Model()->DeleteAllElements();
-            AddMastsAndWire(*editor->View().Model());
-            LightningParameters& lightning = editor->View().Model()->lightning;
-            lightning.dDiscrSize = 0.5;
-            lightning.dSkyStepPercent = 1.0;
-            frame.RouteCommand(cmd::kOpenRenderedView);
-        }
-        if (step == 30) {
-            frame.RouteCommand(cmd::kLightningRunAnalysis);
+            }
             started = step;
         }
-        if (started == 0)
-            return false;
         if (const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
             field != nullptr && (statuses.empty() || statuses.back() != field->text()))
             statuses.push_back(field->text());
         if (stopped == 0) {
             if (statuses.empty() || !statuses.back().contains(QStringLiteral("% Completed - Crest = ")))
                 return step > started + 3000;  // no progress shown
-            frame.RouteCommand(cmd::kStop);
+            if (!winkyr_test::PressBarButton(frame, cmd::kStop)) {
+                missing = "STOP";
+                return true;
+            }
             stopped = step;
             return false;
         }
@@ -259,6 +298,8 @@ TEST(WindowScreenshot, StopEndsTheLightningAnalysisWithNothingShown) {
             return false;
         return statuses.back() == QStringLiteral("Analysis Aborted") || step > stopped + 3500;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
+    ASSERT_TRUE(missing.empty()) << missing;
     ASSERT_NE(stopped, 0) << "the run showed its progress";
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), QStringLiteral("Analysis Aborted"));

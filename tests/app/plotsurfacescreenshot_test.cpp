@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +28,7 @@
 #include "ground/safetylimits.h"
 #include "solver/m139slvr.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
 
@@ -75,24 +77,23 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
+    winkyr_test::NewCaseEditor opening;
+    EditorViewWidget* editor = nullptr;
     int step = 0;
     // Steps are ticks of the user's timer; the plot update takes as long as it takes.
     int mappedAt = 0, openedAt = 0;
     bool solved = false;
+    std::string missing;  // a command that was not in its menu or on its toolbar, or greyed
     int mapped = 0;
     int shownPage = 0, shownQuantity = 0;
     QImage bands, plane;
     QRect viewRect;
     const winkyr_test::Session session = winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        auto* editor = frame.findChild<EditorViewWidget*>();
-        if (step == 20) {
-            if (editor == nullptr || editor->View().Model() == nullptr)
-                return true;
+        if (editor == nullptr) {
+            editor = opening.Open(frame);
+            if (editor == nullptr)
+                return opening.Failed();
             M139Data& model = *editor->View().Model();
             model.DeleteAllElements();
             AddMatAndFrames(model);
@@ -105,18 +106,15 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
             solved = editor->View().Host().Solver() != nullptr && Solve(*editor->View().Host().Solver());
             if (!solved)
                 return true;
-            // Page 2, Touch Voltage, Update Plots, in the editor whichever window is active.
-            M139View& plots = editor->View();
-            plots.SetCurrentPage(2);
-            plots.SetPlotQuantity(kTouchVoltage);
-            plots.UpdatePlotFrames();
-            return false;
+            if (!winkyr_test::ChooseMenuItem(frame, cmd::kEditorPage2))
+                missing = "View > Plot Page";
+            else if (!winkyr_test::ChooseMenuItem(frame, cmd::kPlotTouchVoltage))
+                missing = "View > Touch Voltage";
+            else if (!winkyr_test::PressToolbarButton(frame, frame.PlotToolBar(), cmd::kUpdatePlots))
+                missing = "Update Plots";
+            return !missing.empty();
         }
-        if (step < 20)
-            return false;
         if (mappedAt == 0) {
-            if (editor == nullptr)
-                return true;
             if (!editor->View().PlotUpdateRunning())
                 mappedAt = step;  // its completion comes on the next tick
             return false;
@@ -125,7 +123,10 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
             for (Electrode* element : editor->View().Model()->Elements())
                 if (auto* plotFrame = dynamic_cast<PlotFrame*>(element))
                     mapped += plotFrame->GridSlot()->Present() ? 1 : 0;
-            editor->View().Host().Open3DView();  // the editor's "Open rendered ... view window"
+            if (!winkyr_test::PressToolbarButton(frame, frame.SecondToolBar(), cmd::kOpenRenderedView)) {
+                missing = "Open rendered grounding system view window";
+                return true;
+            }
             openedAt = step;
             return false;
         }
@@ -153,7 +154,10 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
         if (ticks == 20) {
             pixels.save(QString::fromStdString((folder / "view3d_touch_bands.png").string()));
             bands = pixels.toImage();
-            rendered.ToggleSecondFramePass();
+            if (!winkyr_test::ChooseMenuItem(frame, cmd::kView3dSecondFramePass)) {
+                missing = "View > Permissible Voltage Plane";
+                return true;
+            }
             view->update();
             return false;
         }
@@ -166,7 +170,9 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
     std::string messages;
     for (const QString& text : session.messages)
         messages += text.toStdString() + "\n";
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
     ASSERT_TRUE(solved) << messages;
+    ASSERT_TRUE(missing.empty()) << missing;
     EXPECT_EQ(mapped, 2) << "both frames have their touch-voltage maps";
     EXPECT_EQ(shownPage, 2) << "the view opened from the editor shows its plot page";
     EXPECT_EQ(shownQuantity, kTouchVoltage);

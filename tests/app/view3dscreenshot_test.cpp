@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "tests/common/testsupport.h"
 #include "view3d/avirecorder.h"
 #include "view3d/m139oglview.h"
@@ -57,12 +59,15 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     const std::filesystem::path folder = *shots;
     winkyr_test::ScopedCaseForms forms("SITE1");
-    int step = 0;
+    winkyr_test::NewCaseEditor opening;
+    bool pressed = false;
+    int step = 0;         // ticks since the rendered view's button was pressed
+    std::string missing;  // a command that was not in its menu or on its toolbar, or greyed
     QImage shot;
     QString title;
     QRect viewRect;
     bool hasContext = false;
-    bool wireFrameRouted = false;
+    bool wireFrameChosen = false;
     int wireFrame = 0;
     std::size_t editorSelection = 0;
     int broadcastSelected = 0;
@@ -71,31 +76,29 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
     std::string film;
     std::string filmProbe;
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
-        ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        if (step == 20) {
-            auto* editor = frame.findChild<EditorViewWidget*>();
-            if (editor == nullptr || editor->View().Model() == nullptr)
-                return true;
+        if (!pressed) {
+            EditorViewWidget* editor = opening.Open(frame);
+            if (editor == nullptr)
+                return opening.Failed();
             editor->View().Model()->DeleteAllElements();
             AddCross(*editor->View().Model());
-            frame.RouteCommand(cmd::kOpenRenderedView);
+            pressed = winkyr_test::PressToolbarButton(frame, frame.SecondToolBar(), cmd::kOpenRenderedView);
+            return !pressed;
         }
-        if (step < 30)
+        ++step;
+        if (step < 10)
             return false;  // let the windows settle
         auto* view = frame.findChild<View3dWidget*>();
         if (view == nullptr)
             return true;
-        if (step > 50 && step < 60) {
+        if (step > 30 && step < 40) {
             view->update();  // each painted frame goes into the film
             return false;
         }
-        if (step == 60) {
+        if (step == 40) {
             film = GetAviRecorder().FileName();
-            frame.RouteCommand(cmd::kView3dRecordAvi);
+            if (!winkyr_test::ChooseMenuItem(frame, cmd::kView3dRecordAvi))
+                missing = "File > Record to AVI (to end the film)";
             filmProbe = commontest::RunProgram(
                             "ffprobe -v error -count_frames -show_entries "
                             "stream=codec_name,width,height,nb_read_frames -of "
@@ -107,7 +110,7 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
         }
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
             sub->showMaximized();
-        if (step < 50)
+        if (step < 30)
             return false;  // the maximised window paints anew
         hasContext = view->HasContext();
         title = view->parentWidget()->windowTitle();
@@ -126,15 +129,19 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
             broadcastSelected += element->iSelected;
         if (auto* editor = frame.findChild<EditorViewWidget*>())
             editorSelection = editor->View().Model()->vSelection.size();
-        wireFrameRouted = frame.RouteCommand(cmd::kView3dWireFrame);
+        wireFrameChosen = winkyr_test::ChooseMenuItem(frame, cmd::kView3dWireFrame);
         wireFrame = rendered.DrawContext().iWireFrame;
-        tiled = frame.RouteCommand(cmd::kTileVertical);
+        tiled = winkyr_test::PressToolbarButton(frame, frame.MainToolBar(), cmd::kTileVertical);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
             sub->showMaximized();
-        frame.RouteCommand(cmd::kView3dRecordAvi);
+        if (!winkyr_test::ChooseMenuItem(frame, cmd::kView3dRecordAvi))
+            missing = "File > Record to AVI";
         recording = rendered.IsRecording();
         return !recording;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
+    ASSERT_TRUE(pressed) << "Open rendered grounding system view window";
+    EXPECT_TRUE(missing.empty()) << missing;
     ASSERT_FALSE(shot.isNull()) << "no 3-D view opened";
     EXPECT_TRUE(hasContext);
     EXPECT_TRUE(title.startsWith(QStringLiteral("Grounding System 3-D View - Case: ")))
@@ -144,7 +151,7 @@ TEST(WindowScreenshot, TheEditorOpensTheRenderedView) {
     EXPECT_EQ(shot.pixel(viewRect.left() + 60, viewRect.top() + 60) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(broadcastSelected, 1);
     EXPECT_EQ(editorSelection, 1u);
-    EXPECT_TRUE(wireFrameRouted) << "the view's commands reach it";
+    EXPECT_TRUE(wireFrameChosen) << "View > Wire Frame Plot Sufcace, and the view's commands reach it";
     EXPECT_EQ(wireFrame, 1);
     EXPECT_TRUE(tiled) << "the toolbar's Tile button has its handler";
     // The window's own frames, recorded beside the case and read whole by FFmpeg.
@@ -185,27 +192,27 @@ TEST(WindowScreenshot, WithoutRoomForTheRendererTheViewIsNotOpened) {
     if (!shots)
         GTEST_SKIP() << "needs an X display (run through xvfb-run)";
     winkyr_test::ScopedCaseForms forms("SITE1");
-    int step = 0;
+    winkyr_test::NewCaseEditor opening;
+    bool pressed = false;
+    int step = 0;  // ticks since the rendered view's button was pressed
     bool opened = true;
     const winkyr_test::Session session = winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
-        ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
-        if (step == 10)
-            frame.RouteCommand(cmd::kProbeSystemGeometry);
-        if (step == 20) {
-            auto* editor = frame.findChild<EditorViewWidget*>();
-            if (editor == nullptr || editor->View().Model() == nullptr)
-                return true;
+        if (!pressed) {
+            EditorViewWidget* editor = opening.Open(frame);
+            if (editor == nullptr)
+                return opening.Failed();
             AddCross(*editor->View().Model());
             const AddressSpaceRoom room(100ull * 1024 * 1024);
-            frame.RouteCommand(cmd::kOpenRenderedView);
+            pressed = winkyr_test::PressToolbarButton(frame, frame.SecondToolBar(), cmd::kOpenRenderedView);
+            return !pressed;
         }
-        if (step < 30)
+        if (++step < 10)
             return false;
         opened = frame.findChild<View3dWidget*>() != nullptr;
         return true;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
+    ASSERT_TRUE(pressed) << "Open rendered grounding system view window";
     EXPECT_FALSE(opened);
     const auto refusal =
         std::find_if(session.messages.begin(), session.messages.end(), [](const QString& text) {

@@ -51,10 +51,13 @@ TEST(WindowScreenshot, FrameMenusToolbarsAndStatusBarAreDrawn) {
     QRect menuBar, toolBar, dialogBar, statusBar, menuRect;
     QSize screen;
     bool lampsDrawn = false;
+    bool caseChosen = false;
     winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++step;
-        if (step == 1)
-            frame.RouteCommand(cmd::kNewStudyCase);
+        if (step == 1) {
+            caseChosen = winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase);
+            return !caseChosen;
+        }
         if (step < 15)
             return false;  // let the window settle
         if (step == 15) {
@@ -77,6 +80,7 @@ TEST(WindowScreenshot, FrameMenusToolbarsAndStatusBarAreDrawn) {
         file->close();
         return true;
     });
+    ASSERT_TRUE(caseChosen) << "File > New Study Case";
     ASSERT_FALSE(frameShot.isNull());
     EXPECT_GE(frameShot.width(), screen.width() - 2);
     EXPECT_GT(menuBar.height(), 10);

@@ -38,6 +38,7 @@
 #include "ground/groundcommit.h"
 #include "ground/m139data.h"
 #include "tests/app/apprun.h"
+#include "tests/app/editorsteps.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -129,6 +130,7 @@ TEST(WinKyrApp, UnpackLeavesTheStudyCaseFolderAlone) {
         dialog->accept();
     });
     int step = 0;
+    bool chosen = true;
     bool running = false;  // the user's ticks go on inside the dialog's own event loop
     RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         if (running)
@@ -136,14 +138,15 @@ TEST(WinKyrApp, UnpackLeavesTheStudyCaseFolderAlone) {
         running = true;
         if (++step == 1) {
             before = GetUserDataDir();
-            frame.RouteCommand(cmd::kUnpackCase);
+            chosen = winkyr_test::ChooseMenuItem(frame, cmd::kUnpackCase);
         } else if (step == 2) {
             after = GetUserDataDir();
-            frame.RouteCommand(cmd::kUnpackCase);
+            chosen = winkyr_test::ChooseMenuItem(frame, cmd::kUnpackCase);
         }
         running = false;
-        return step > 2;
+        return step > 2 || !chosen;
     });
+    ASSERT_TRUE(chosen) << "File > Unpack Study Case Files";
     ASSERT_EQ(unpacks, 2);
     EXPECT_EQ(after, before);
     EXPECT_EQ(std::filesystem::path(secondStart).filename(), "parcels");
@@ -220,55 +223,52 @@ TEST(WinKyrApp, ClosingTheEditorWindowRegroupsTheNodeInterfaces) {
     std::string groupAfterClose;
     qsizetype windowsBeforeClose = 0;
     qsizetype windowsAfterClose = 0;
+    winkyr_test::NewCaseEditor opening;
+    bool closed = false;
+    bool reopened = true;
     int step = 0;
     RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         const auto editor = [&frame] { return frame.findChild<EditorViewWidget*>(); };
-        switch (step++) {
-            case 0:
-                frame.RouteCommand(cmd::kNewStudyCase);
-                return false;
-            case 1:
-                frame.RouteCommand(cmd::kProbeSystemGeometry);
-                return false;
-            case 2: {
-                if (editor() == nullptr)
-                    return true;
-                auto* caseFrame = qobject_cast<CChildFrame*>(frame.MdiArea()->subWindowList().front());
-                M139Data& model = *caseFrame->Document().pM139Data;
-                GroundCommit commit(model);
-                auto conductor = CreateElement(GRD_GE02::kType, &model);
-                conductor->vParameters = GRD_GE02::ParametersBetween(0, 0, 10 * kFeet, 0, 1.5);
-                conductor->nParameters = static_cast<int>(conductor->vParameters.size());
-                conductor->ParametersToGeometry();
-                conductor->sGroup = "G1";
-                commit.Add(std::move(conductor));
-                auto element = CreateElement(GRD_GE00::kType, &model);
-                node = static_cast<GRD_GE00*>(commit.Add(std::move(element)));
-                node->ptNode = {5, 1, -0.5};
-                node->GeometryToParameters();
-                node->sGroup = "OLD";
-                commit.Push("Insert Element");
-                windowsBeforeClose = frame.MdiArea()->subWindowList().size();
-                editor()->parentWidget()->close();
-                return false;
-            }
-            default:
-                if (!groupAfterClose.empty())
-                    return true;
-                if (editor() != nullptr && step < 50)
-                    return false;
-                groupAfterClose = node != nullptr ? node->sGroup : std::string("none");
-                windowsAfterClose = frame.MdiArea()->subWindowList().size();
-                // Once more with an editor window that closes with the case when the program ends.
-                if (node != nullptr)
-                    node->sGroup = "OLD";
-                frame.RouteCommand(cmd::kProbeSystemGeometry);
-                return false;
+        if (!closed) {
+            if (opening.Open(frame) == nullptr)
+                return opening.Failed();
+            auto* caseFrame = qobject_cast<CChildFrame*>(frame.MdiArea()->subWindowList().front());
+            M139Data& model = *caseFrame->Document().pM139Data;
+            GroundCommit commit(model);
+            auto conductor = CreateElement(GRD_GE02::kType, &model);
+            conductor->vParameters = GRD_GE02::ParametersBetween(0, 0, 10 * kFeet, 0, 1.5);
+            conductor->nParameters = static_cast<int>(conductor->vParameters.size());
+            conductor->ParametersToGeometry();
+            conductor->sGroup = "G1";
+            commit.Add(std::move(conductor));
+            auto element = CreateElement(GRD_GE00::kType, &model);
+            node = static_cast<GRD_GE00*>(commit.Add(std::move(element)));
+            node->ptNode = {5, 1, -0.5};
+            node->GeometryToParameters();
+            node->sGroup = "OLD";
+            commit.Push("Insert Element");
+            windowsBeforeClose = frame.MdiArea()->subWindowList().size();
+            editor()->parentWidget()->close();
+            closed = true;
+            return false;
         }
+        if (!groupAfterClose.empty())
+            return true;
+        if (editor() != nullptr && ++step < 50)
+            return false;
+        groupAfterClose = node != nullptr ? node->sGroup : std::string("none");
+        windowsAfterClose = frame.MdiArea()->subWindowList().size();
+        // Once more with an editor window that closes with the case when the program ends.
+        if (node != nullptr)
+            node->sGroup = "OLD";
+        reopened = winkyr_test::ChooseMenuItem(frame, cmd::kProbeSystemGeometry);
+        return false;
     });
+    ASSERT_FALSE(opening.Failed()) << opening.Failure();
     ASSERT_NE(node, nullptr) << "no editor window opened";
     EXPECT_EQ(groupAfterClose, "G1");
     EXPECT_EQ(windowsAfterClose, windowsBeforeClose - 1) << "the case's other windows stay";
+    EXPECT_TRUE(reopened) << "Edit > Probe & System Geometry, once the editor was closed";
 }
 
 TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
@@ -281,20 +281,23 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
     QString functionOpen, functionAfter, statusAfter;
     int step = 0;
     bool calibrationShown = false;
+    std::string missing;  // a command that was not in its menu, or greyed
     const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         switch (step++) {
             case 0:
-                frame.RouteCommand(cmd::kNewStudyCase);
-                return false;
+                if (!winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase))
+                    missing = "File > New Study Case";
+                return !missing.empty();
             case 1:
                 caseToolbar = frame.MainToolbarResource();
                 caseMenus = MenuTitles(frame);
-                calibrationShown = frame.RouteCommand(cmd::kManualCalibrationData);
+                calibrationShown = winkyr_test::ChooseMenuItem(frame, cmd::kManualCalibrationData);
                 frame.OnTimer();
                 functionOpen = frame.Bar()->Field(1098)->text();
                 frame.Bar()->Field(1242)->setText(QStringLiteral("Measurement 5 of 10"));
-                frame.RouteCommand(cmd::kFileClose);
-                return false;
+                if (!winkyr_test::ChooseMenuItem(frame, cmd::kFileClose))
+                    missing = "File > Close";
+                return !missing.empty();
             default:
                 frameToolbarAfter = frame.MainToolbarResource();
                 menusAfter = MenuTitles(frame);
@@ -304,11 +307,13 @@ TEST(WinKyrApp, NewCaseSwitchesMenusAndToolbarsAndClosingItRestoresThem) {
                 return true;
         }
     });
+    ASSERT_TRUE(missing.empty()) << missing;
     EXPECT_EQ(caseToolbar, kToolbarCase);
     EXPECT_EQ(caseMenus, (QStringList{"&File", "&Edit", "&View", "&Library", "&Window", "&Help"}));
     EXPECT_EQ(frameToolbarAfter, kToolbarFrame) << "the last case closed";
     EXPECT_EQ(menusAfter, (QStringList{"&File", "&View", "&Library", "&Help"}));
-    EXPECT_TRUE(calibrationShown) << "the case's commands reach its document";
+    EXPECT_TRUE(calibrationShown)
+        << "View > Manual Calibration Data, and the case's commands reach its document";
     EXPECT_TRUE(std::any_of(session.messages.begin(), session.messages.end(), [](const QString& m) {
         return m.startsWith(QStringLiteral("Calibration Factors:"));
     }));
@@ -322,15 +327,18 @@ TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {
     ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     winkyr_test::ScopedCaseForms forms("SITE1");
     int step = 0;
+    bool caseChosen = false;
     bool aboutShown = false;
     const auto session = RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         if (step++ == 0) {
-            frame.RouteCommand(cmd::kNewStudyCase);
+            caseChosen = winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase);
+            if (!caseChosen)
+                return true;
             // Unsaved changes would ask before closing when the user quits.
             qobject_cast<CChildFrame*>(frame.MdiArea()->subWindowList().front())
                 ->Document()
                 .SetModifiedFlag(true);
-            QTimer::singleShot(0, &frame, [&frame] { frame.RouteCommand(cmd::kAbout); });
+            QTimer::singleShot(0, &frame, [&frame] { winkyr_test::ChooseMenuItem(frame, cmd::kAbout); });
             QTimer::singleShot(500, [&aboutShown] {
                 aboutShown = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
                 std::raise(SIGTERM);
@@ -338,7 +346,8 @@ TEST(WinKyrApp, SessionEndClosesTheOpenDialogAndCaseAndWritesTheSettings) {
         }
         return false;  // only the signal ends this session
     });
-    EXPECT_TRUE(aboutShown);
+    ASSERT_TRUE(caseChosen) << "File > New Study Case";
+    EXPECT_TRUE(aboutShown) << "Help > About KYR...";
     EXPECT_EQ(session.exitCode, 0);
     for (const QString& message : session.messages)
         EXPECT_FALSE(message.contains(QStringLiteral("Exit anyway"))) << "no question at a session's end";
@@ -353,10 +362,11 @@ TEST(WinKyrApp, ADroppedFileThatIsNoCaseIsRefusedAndTheOpenCaseStays) {
     qsizetype casesBefore = 0;
     qsizetype casesAfter = 0;
     int step = 0;
+    bool caseChosen = false;
     const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         if (step++ == 0) {
-            frame.RouteCommand(cmd::kNewStudyCase);
-            return false;
+            caseChosen = winkyr_test::ChooseMenuItem(frame, cmd::kNewStudyCase);
+            return !caseChosen;
         }
         casesBefore = frame.MdiArea()->subWindowList().size();
         QMimeData files;
@@ -368,6 +378,7 @@ TEST(WinKyrApp, ADroppedFileThatIsNoCaseIsRefusedAndTheOpenCaseStays) {
         casesAfter = frame.MdiArea()->subWindowList().size();
         return true;
     });
+    ASSERT_TRUE(caseChosen) << "File > New Study Case";
     EXPECT_GT(casesBefore, 0);
     EXPECT_EQ(casesAfter, casesBefore) << "the open case is kept";
     bool named = false;
@@ -381,11 +392,13 @@ TEST(WinKyrApp, ADroppedFileThatIsNoCaseIsRefusedAndTheOpenCaseStays) {
 TEST(WinKyrApp, DiagnosticsNeedsAUsableLink) {
     ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     int step = 0;
+    bool pressed = false;
     const winkyr_test::Session session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
         if (step++ == 0)
-            frame.RouteCommand(cmd::kDiagnostics);
+            pressed = winkyr_test::PressToolbarButton(frame, frame.MainToolBar(), cmd::kDiagnostics);
         return step > 1;
     });
+    ASSERT_TRUE(pressed) << "the toolbar's Diagnostics button";
     ASSERT_FALSE(session.messages.empty());
     const QString refusal = session.messages.back();
     EXPECT_TRUE(refusal == QStringLiteral("KYR communications are disabled!") ||
@@ -397,10 +410,10 @@ TEST(WinKyrApp, VoltageGainCalibrationAsksForAConnectedUnit) {
     ScopedEnv data("XDG_DATA_HOME", OwnDataHome());
     bool enabled = false;
     const auto session = RunAsUser(QStringLiteral("40"), [&](CMainFrame& frame) {
-        enabled = frame.RouteCommand(cmd::kVoltageGainCalibration);
+        enabled = winkyr_test::ChooseMenuItem(frame, cmd::kVoltageGainCalibration);
         return true;
     });
-    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(enabled) << "File > Voltage Gain Calibration";
     ASSERT_EQ(session.messages.size(), 1u) << "no unit answers the test's program";
     EXPECT_TRUE(session.messages[0].startsWith(QStringLiteral("KYR not detected!")) ||
                 session.messages[0] == QStringLiteral("KYR communications are disabled!"))

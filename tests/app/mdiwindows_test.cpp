@@ -199,8 +199,9 @@ TEST(WindowScreenshot, EditorComesToTheFrontAndTheWindowMenuListsTheWindows) {
     for (const ToolbarLook* look : {&editorMain, &editorSecond, &caseMain}) {
         EXPECT_TRUE(look->withoutIcon.isEmpty()) << look->withoutIcon.join(", ").toStdString();
         EXPECT_TRUE(look->withoutTooltip.isEmpty()) << look->withoutTooltip.join(", ").toStdString();
-        if (screen.height() >= 1080)
+        if (screen.height() >= 1080) {
             EXPECT_FALSE(look->overflow) << "every button fits at " << screen.width() << " pixels";
+        }
     }
     EXPECT_EQ(caseMain.width, editorMain.width) << "the left toolbar keeps its width";
     EXPECT_EQ(caseWorkArea, editorWorkArea) << "the work area keeps its place";

@@ -12,9 +12,6 @@
 
 #include "app/commandids.h"
 #include "common/statustext.h"
-#include "editor/m139view.h"
-#include "editor/ui/editorviewwidget.h"
-#include "ground/m139data.h"
 #include "tests/app/apprun.h"
 #include "tests/app/editorsteps.h"
 #include "tests/app/mat70groundfile.h"
@@ -39,7 +36,6 @@ TEST(PlotStop, StopLeavesItsTextInTheStatusField) {
     std::string afterStop, lastStatus;
     const winkyr_test::Session session = winkyr_test::RunAsUser(QStringLiteral("12"), [&](CMainFrame& frame) {
         ++ticks;
-        auto* editor = frame.findChild<EditorViewWidget*>();
         const auto* field = frame.findChild<QLabel*>(QStringLiteral("ctl1242"));
         const std::string status = field != nullptr ? field->text().toStdString() : std::string();
         lastStatus = status;

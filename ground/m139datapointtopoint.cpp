@@ -36,16 +36,17 @@ constexpr char kModelAMessage[] =
 
 /// Position of `name` among the solver's terminal names, -1 when it is not one.
 int TerminalIndex(const M139Slvr& solver, const std::string& name) {
-    const int terminals = std::min(solver.nGndTerminals, static_cast<int>(solver.vGndTerminalNames.size()));
+    const std::vector<std::string>& names = solver.TerminalNames();
+    const int terminals = std::min(solver.TerminalCount(), static_cast<int>(names.size()));
     for (int t = 0; t < terminals; ++t)
-        if (solver.vGndTerminalNames[static_cast<std::size_t>(t)] == name)
+        if (names[static_cast<std::size_t>(t)] == name)
             return t;
     return -1;
 }
 
 /// The grounding-system name of the solver's host record; empty without one.
 std::string GroundingSystemName(const M139Slvr* solver) {
-    return solver != nullptr && solver->pHost != nullptr ? solver->pHost->sName : std::string();
+    return solver != nullptr && solver->HostRecord() != nullptr ? solver->HostRecord()->sName : std::string();
 }
 
 void SetText(CxDialog& form, int position, const std::string& text) {

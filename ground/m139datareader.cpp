@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "elements/electrode.h"
 #include "elements/elementfactory.h"
 #include "ground/groundfilereader.h"
-#include "ground/groundsolversections.h"
 #include "ground/lightningparameters.h"
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
@@ -770,10 +770,11 @@ GroundFileReader::Outcome GroundFileReader::ReadSolverSection(const Words& w) {
     m_solverTouched = true;
     // The frequency's unit ("Hz") follows it.
     w.Take(2);
+    std::optional<double> stamp;
+    if (w.Has(1))
+        stamp = w.Real(1);
     if (key == "GROUND_SEGMENTATION_OBJECTS") {
-        if (w.Has(1))
-            solver->dSegmentationFrequency = w.Real(1);
-        if (!ReadGroundSegmentationData(*solver, &m_model, m_file)) {
+        if (!solver->ReadSegmentationSection(m_file, &m_model, stamp, Electrode::kCoordinateLimit)) {
             return Outcome::Fail;
         }
         m_segmentationRead = true;
@@ -785,9 +786,7 @@ GroundFileReader::Outcome GroundFileReader::ReadSolverSection(const Words& w) {
         return Outcome::Fail;
     }
     const char section = key.back();
-    if (section == 'D' && w.Has(1))
-        solver->dSolutionFrequency = w.Real(1);
-    if (!ReadGroundSolutionData(*solver, m_file, section)) {
+    if (!solver->ReadSolutionSection(m_file, section, section == 'D' ? stamp : std::nullopt)) {
         return Outcome::Fail;
     }
     return Outcome::Continue;
@@ -797,12 +796,7 @@ void GroundFileReader::ResetSolver() {
     M139Slvr* solver = m_model.pM139Slvr;
     if (solver == nullptr)
         return;
-    solver->ClearSegmentation();
-    solver->FreeAnalysisData();
-    solver->bSegmented = 0;
-    solver->bSolved = 0;
-    solver->dSegmentationFrequency = -1.0;
-    solver->dSolutionFrequency = -1.0;
+    solver->DropFileSections();
 }
 
 void GroundFileReader::Commit() {
@@ -811,9 +805,9 @@ void GroundFileReader::Commit() {
         ResetSolver();
     if (M139Slvr* solver = model.pM139Slvr) {
         if (m_maxSegLength)
-            solver->dMaxSegLength = *m_maxSegLength;
+            solver->SetMaxSegmentLength(*m_maxSegLength);
         if (m_maxGroundLength)
-            solver->dMaxGroundLength = *m_maxGroundLength;
+            solver->SetMaxGroundLength(*m_maxGroundLength);
     }
     std::vector<std::unique_ptr<Electrode>> elements = std::move(m_elements);
     model.TakeOverFile(m_data, elements, m_kept);

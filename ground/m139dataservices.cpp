@@ -224,9 +224,7 @@ void M139Data::UpdateLibraryData() {
 void M139Data::InvalidateAnalysis() {
     m_solution.reset();
     if (pM139Slvr != nullptr) {
-        pM139Slvr->ClearSegmentation();
-        pM139Slvr->bSegmented = 0;
-        pM139Slvr->bSolved = 0;
+        pM139Slvr->DiscardSegmentation();
     }
 }
 

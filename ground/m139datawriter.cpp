@@ -15,7 +15,6 @@
 #include "common/textfile.h"
 #include "common/textpieces.h"
 #include "elements/electrode.h"
-#include "ground/groundsolversections.h"
 #include "ground/m139data.h"
 #include "solver/m139slvr.h"
 
@@ -246,12 +245,12 @@ int M139Data::WriteGroundSystemFile(common::TextFile& file, std::int64_t time) {
     WriteElementRecords(file);
 
     const M139Slvr* solver = pM139Slvr;
-    if (solver != nullptr && solver->bSegmented)
-        line(CFormat("\nMAX_GROUND_LENGTH %.6f", solver->dMaxGroundLength));
+    if (solver != nullptr && solver->IsSegmented())
+        line(CFormat("\nMAX_GROUND_LENGTH %.6f", solver->MaxGroundLength()));
     WriteSoilData(file);
     if (solver != nullptr) {
-        WriteGroundSegmentationData(*solver, file);
-        WriteGroundSolutionData(*solver, file);
+        solver->WriteSegmentationSection(file);
+        solver->WriteSolutionSection(file);
     }
     line("END");
     return 1;

@@ -15,24 +15,12 @@ constexpr double kMilliohmsPerOhm = 1000.0;
 }  // namespace
 
 bool SolverPointToPointImpedance(const M139Slvr& solver, int i, int j, std::complex<double>& z) {
-    const int terminals = solver.nGndTerminals;
-    if (i < 0 || j < 0 || i >= terminals || j >= terminals)
+    std::complex<double> zii, zjj, zij, zji;
+    if (!solver.TerminalImpedance(i, i, zii) || !solver.TerminalImpedance(j, j, zjj) ||
+        !solver.TerminalImpedance(i, j, zij) || !solver.TerminalImpedance(j, i, zji))
         return false;
-    switch (solver.GetGroundModel()) {
-        case 1:
-        case 2:
-            if (solver.rmat_TermImpedance == nullptr)
-                return false;
-            z = PointToPointImpedance<double>(solver.rmat_TermImpedance, i, j);
-            return true;
-        case 3:
-            if (solver.cmat_TermImpedance == nullptr)
-                return false;
-            z = PointToPointImpedance<std::complex<double>>(solver.cmat_TermImpedance, i, j);
-            return true;
-        default:
-            return false;
-    }
+    z = zii + zjj - zij - zji;
+    return true;
 }
 
 std::string FormatPointToPointImpedance(int model, std::complex<double> z) {
@@ -63,9 +51,9 @@ std::string PointToPointReportText(const M139Slvr& solver, const std::string& ca
     const bool complex = model == 3;
     if (model < 1 || model > 3)
         return text + "\n\n";
-    const int terminals = std::min(solver.nGndTerminals, static_cast<int>(solver.vGndTerminalNames.size()));
-    std::vector<std::string> names(solver.vGndTerminalNames.begin(),
-                                   solver.vGndTerminalNames.begin() + terminals);
+    const std::vector<std::string>& all = solver.TerminalNames();
+    const int terminals = std::min(solver.TerminalCount(), static_cast<int>(all.size()));
+    std::vector<std::string> names(all.begin(), all.begin() + terminals);
     std::vector<std::int32_t> index(static_cast<std::size_t>(terminals));
     for (int t = 0; t < terminals; ++t)
         index[static_cast<std::size_t>(t)] = t;

@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ class KyrAnal;
 class M139Data;
 class Electrode;
 class SolverModel;
+namespace common {
+class TextFile;
+}
 class SolverElement;
 class CCondSeg;
 struct Point3D;
@@ -134,6 +138,47 @@ public:
     int IsSolved() const { return bSolved; }
     /// The ground groups of the segmentation.
     int GroupCount() const { return nGndGroups; }
+    /// Deletes the segmentation and clears the segmented and solved flags: the next solve segments
+    /// the model anew.
+    void DiscardSegmentation() {
+        ClearSegmentation();
+        bSegmented = 0;
+        bSolved = 0;
+    }
+    /// The terminals of the segmentation, their names, and entry (i, j) of the terminal impedance
+    /// matrix (ohms) of ground models B and C (real) or D; false when the ground model has no
+    /// terminal matrix, it is not there or an index lies outside the terminals.
+    int TerminalCount() const { return nGndTerminals; }
+    const std::vector<std::string>& TerminalNames() const { return vGndTerminalNames; }
+    bool TerminalImpedance(int i, int j, std::complex<double>& z) const;
+
+    // The solver's two sections of the ground-system file (m139slvrfilesections.cpp): the
+    // segmentation (counts, group and terminal tables, segment and node records) and the solution of
+    // the ground model (its group or terminal matrices). They are written at the end of the file and
+    // read back only by the program release that wrote them.
+    /// The segmentation section, when segmented; 1.
+    int WriteSegmentationSection(common::TextFile& file) const;
+    /// The solution section of the ground model, when segmented and solved; 1, or 0 with "Invalid
+    /// Ground Model in M139Slvr::WriteGroundSolutionData" for a model outside A to D.
+    int WriteSolutionSection(common::TextFile& file) const;
+    /// Reads the lines after a GROUND_SEGMENTATION_OBJECTS line (`stamp`: the frequency it names);
+    /// the segmentation is cleared first, and its segments read `model`. 1, or 0 after a message.
+    /// Counts that the records read cannot back, and a segment or node beyond +-`coordinateLimit`
+    /// metres, are refused.
+    int ReadSegmentationSection(common::TextFile& file, SolverModel* model, std::optional<double> stamp,
+                                double coordinateLimit);
+    /// Reads the lines after a GROUND_SOLUTION_DATA_A, _B or _D line (`section` 'A', 'B', 'D'; `stamp`
+    /// the frequency a D line names); 1, or 0 (after a message for a damaged section) with the solved
+    /// flag cleared.
+    int ReadSolutionSection(common::TextFile& file, char section, std::optional<double> stamp);
+    /// Drops what the sections of a file brought in: the segmentation, the analysis arrays, the
+    /// flags and the frequency stamps.
+    void DropFileSections();
+    /// MAX_GROUND_LENGTH of the segmented system (metres), as a file writes and reads it back.
+    double MaxGroundLength() const { return dMaxGroundLength; }
+    void SetMaxGroundLength(double metres) { dMaxGroundLength = metres; }
+    /// The longest segment the segmentation makes (metres), as a file's options give it.
+    void SetMaxSegmentLength(double metres) { dMaxSegLength = metres; }
 
     // What an element segmenting itself into this solver hands it (elements/electrodesegments.cpp).
     /// The conductor and equivalent segments the elements append to, and the contributing ones.

@@ -474,3 +474,23 @@ int SvdPseudoInverse(double** a, double** b, int n, int m, int* replaced) {
     FreeRealArray2D(v);
     return 1;
 }
+
+bool M139Slvr::TerminalImpedance(int i, int j, std::complex<double>& z) const {
+    if (i < 0 || j < 0 || i >= nGndTerminals || j >= nGndTerminals)
+        return false;
+    switch (GetGroundModel()) {
+        case 1:
+        case 2:
+            if (rmat_TermImpedance == nullptr)
+                return false;
+            z = rmat_TermImpedance[i][j];
+            return true;
+        case 3:
+            if (cmat_TermImpedance == nullptr)
+                return false;
+            z = cmat_TermImpedance[i][j];
+            return true;
+        default:
+            return false;
+    }
+}

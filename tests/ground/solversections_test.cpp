@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/textfile.h"
-#include "ground/groundsolversections.h"
 #include "ground/m139data.h"
 #include "solver/ccondseg.h"
 #include "solver/gndsegnode.h"

@@ -1,10 +1,11 @@
-#include "ground/groundsolversections.h"
+#include "solver/m139slvr.h"
 
 #include <climits>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "common/ansitext.h"
 #include "common/appdefaults.h"
@@ -14,10 +15,9 @@
 #include "common/numberscan.h"
 #include "common/textfile.h"
 #include "common/tokenizer.h"
-#include "elements/electrode.h"
 #include "solver/ccondseg.h"
 #include "solver/gndsegnode.h"
-#include "solver/m139slvr.h"
+#include "solver/gndsegnoderecord.h"
 
 namespace {
 
@@ -77,16 +77,16 @@ CCondSeg AsRead(const CCondSeg& segment) {
 /// Why a segment read from a file cannot be one of the model's, or an empty text: an end or the
 /// centre beyond the extent an element may reach (a coordinate of -2^31 m lost its decimals on
 /// every save), or values that are not finite numbers.
-std::string SegmentFault(const CCondSeg& segment, int index) {
+std::string SegmentFault(const CCondSeg& segment, int index, double limit) {
     const char* const axes[] = {"x", "y", "z"};
     for (const Point3D* point : {&segment.ptEnd1, &segment.ptEnd2, &segment.ptCentre}) {
         const double xyz[] = {point->x, point->y, point->z};
         for (int k = 0; k < 3; ++k)
-            if (!(std::fabs(xyz[k]) <= Electrode::kCoordinateLimit))
+            if (!(std::fabs(xyz[k]) <= limit))
                 return CFormat("segment %d reaches %s = %g m, beyond the model's +-%g m", index, axes[k],
-                               xyz[k], Electrode::kCoordinateLimit);
+                               xyz[k], limit);
     }
-    if (!(segment.dDiameter >= 0.0 && segment.dDiameter <= Electrode::kCoordinateLimit))
+    if (!(segment.dDiameter >= 0.0 && segment.dDiameter <= limit))
         return CFormat("segment %d has a diameter of %g m", index, segment.dDiameter);
     for (double value :
          {segment.dLength, segment.dResistancePerLength, segment.dResistance, segment.dConductance})
@@ -97,20 +97,20 @@ std::string SegmentFault(const CCondSeg& segment, int index) {
 }
 
 /// The same for a segmentation node: its position within the model's extent.
-std::string NodeFault(const GndSegNode& node, int index) {
+std::string NodeFault(const GndSegNode& node, int index, double limit) {
     for (double value : {node.ptPosition.x, node.ptPosition.y, node.ptPosition.z})
-        if (!(std::fabs(value) <= Electrode::kCoordinateLimit))
-            return CFormat("node %d lies at %g m, beyond the model's +-%g m", index, value,
-                           Electrode::kCoordinateLimit);
+        if (!(std::fabs(value) <= limit))
+            return CFormat("node %d lies at %g m, beyond the model's +-%g m", index, value, limit);
     return {};
 }
 
-}  // namespace
-
-double SolverAnalysisFrequency(const M139Slvr&) {
-    // No host analysis record carries a frequency of its own: the power system's base frequency.
+/// The analysis frequency of the solver's settings, hertz (the stamp of ground model D sections). No
+/// host analysis record carries a frequency of its own: the power system's base frequency.
+double SectionFrequency() {
     return GetBaseFrequency();
 }
+
+}  // namespace
 
 std::string FormatGndSegNode(const GndSegNode& node) {
     std::string text = std::string(kNodeHeader) + "\n";
@@ -156,79 +156,77 @@ int ReadGndSegNode(common::TextFile& file, std::vector<GndSegNode>& nodes) {
     return 1;
 }
 
-int WriteGroundSegmentationData(const M139Slvr& solver, common::TextFile& file) {
-    if (!solver.bSegmented)
+int M139Slvr::WriteSegmentationSection(common::TextFile& file) const {
+    if (!bSegmented)
         return 1;
     Line(file, "!" + std::string(50, '-'));
-    if (solver.GetGroundModel() == 3)
-        Line(file, CFormat("%s %.3f Hz", kSegmentationHeader, SolverAnalysisFrequency(solver)));
+    if (GetGroundModel() == 3)
+        Line(file, CFormat("%s %.3f Hz", kSegmentationHeader, SectionFrequency()));
     else
         Line(file, kSegmentationHeader);
-    WriteKeywordInt(file, "nNetNodes", solver.nNetNodes);
-    WriteKeywordInt(file, "nAerNodes", solver.nAerNodes);
-    WriteKeywordInt(file, "nGndNodes", solver.nGndNodes);
-    WriteKeywordStringList(file, "sGrpSymbolicName", solver.sGrpSymbolicName);
-    WriteKeywordStringList(file, "vGndTerminalNames", solver.vGndTerminalNames);
-    WriteKeywordIntList(file, "iFirstSegOfGroup", solver.iFirstSegOfGroup);
-    WriteKeywordIntList(file, "iTermToGroup", solver.iTermToGroup);
-    WriteKeywordIntList(file, "iGroupToTerm", solver.iGroupToTerm);
-    WriteKeywordIntList(file, "iInnerToGroup", solver.iInnerToGroup);
-    WriteKeywordIntList(file, "iTermToNode", solver.iTermToNode);
-    WriteKeywordIntList(file, "iIgnoredLayers", solver.iIgnoredLayers);
-    for (const CCondSeg& segment : solver.vCondSegs)
+    WriteKeywordInt(file, "nNetNodes", nNetNodes);
+    WriteKeywordInt(file, "nAerNodes", nAerNodes);
+    WriteKeywordInt(file, "nGndNodes", nGndNodes);
+    WriteKeywordStringList(file, "sGrpSymbolicName", sGrpSymbolicName);
+    WriteKeywordStringList(file, "vGndTerminalNames", vGndTerminalNames);
+    WriteKeywordIntList(file, "iFirstSegOfGroup", iFirstSegOfGroup);
+    WriteKeywordIntList(file, "iTermToGroup", iTermToGroup);
+    WriteKeywordIntList(file, "iGroupToTerm", iGroupToTerm);
+    WriteKeywordIntList(file, "iInnerToGroup", iInnerToGroup);
+    WriteKeywordIntList(file, "iTermToNode", iTermToNode);
+    WriteKeywordIntList(file, "iIgnoredLayers", iIgnoredLayers);
+    for (const CCondSeg& segment : vCondSegs)
         AsRead(segment).WriteData(file);
-    for (const CCondSeg& segment : solver.vContribSegs)
+    for (const CCondSeg& segment : vContribSegs)
         AsRead(segment).WriteData(file);
-    for (const GndSegNode& node : solver.vGndSegNodes)
+    for (const GndSegNode& node : vGndSegNodes)
         file.WriteString(FormatGndSegNode(node));
     Line(file, "END");
     return 1;
 }
 
-int WriteGroundSolutionData(const M139Slvr& s, common::TextFile& file) {
-    if (!s.bSegmented || !s.bSolved)
+int M139Slvr::WriteSolutionSection(common::TextFile& file) const {
+    if (!bSegmented || !bSolved)
         return 1;
-    const int ng = s.nGndGroups, nt = s.nGndTerminals, ne = s.nGndNodes, ns = s.nSegments;
-    switch (s.GetGroundModel()) {
+    const int ng = nGndGroups, nt = nGndTerminals, ne = nGndNodes, ns = nSegments;
+    switch (GetGroundModel()) {
         case 0:
             Line(file, "GROUND_SOLUTION_DATA_A");
             for (int i = 0; i < ng; ++i)
                 for (int j = 0; j < ng; ++j)
-                    Line(file,
-                         Values({s.GrGrpAdmittance[i][j], s.GrGrpImpedance[i][j], s.dTermToInnerXfer[i][j]}));
+                    Line(file, Values({GrGrpAdmittance[i][j], GrGrpImpedance[i][j], dTermToInnerXfer[i][j]}));
             for (int i = 0; i < ng; ++i)
                 for (int j = 0; j < ne; ++j)
-                    Line(file, Values({s.GrGrpUnitSolution[i][j]}));
+                    Line(file, Values({GrGrpUnitSolution[i][j]}));
             return 1;
         case 1:
         case 2:
             Line(file, "GROUND_SOLUTION_DATA_B");
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < nt; ++j)
-                    Line(file, Values({s.rmat_TermAdmittance[i][j], s.rmat_TermImpedance[i][j]}));
-            for (double** m : {s.rmat_TermNodeA.Get(), s.rmat_TermNodeB.Get()})
+                    Line(file, Values({rmat_TermAdmittance[i][j], rmat_TermImpedance[i][j]}));
+            for (double** m : {rmat_TermNodeA.Get(), rmat_TermNodeB.Get()})
                 for (int i = 0; i < nt; ++i)
                     for (int j = 0; j < ne; ++j)
                         Line(file, Values({m[i][j]}));
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < ns; ++j)
-                    Line(file, Values({s.rmat_TermSegment[i][j]}));
+                    Line(file, Values({rmat_TermSegment[i][j]}));
             return 1;
         case 3: {
-            Line(file, CFormat("GROUND_SOLUTION_DATA_D %.3f Hz", SolverAnalysisFrequency(s)));
+            Line(file, CFormat("GROUND_SOLUTION_DATA_D %.3f Hz", SectionFrequency()));
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < nt; ++j) {
-                    const std::complex<double> a = s.cmat_TermAdmittance[i][j],
-                                               z = s.cmat_TermImpedance[i][j];
+                    const std::complex<double> a = cmat_TermAdmittance[i][j], z = cmat_TermImpedance[i][j];
                     Line(file, Values({a.real(), a.imag(), z.real(), z.imag()}));
                 }
-            for (std::complex<double>** m : {s.cmat_TermNodeA.Get(), s.cmat_TermNodeB.Get()})
+            for (std::complex<double>** m : {cmat_TermNodeA.Get(), cmat_TermNodeB.Get()})
                 for (int i = 0; i < nt; ++i)
                     for (int j = 0; j < ne; ++j)
                         Line(file, Values({m[i][j].real(), m[i][j].imag()}));
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < ns; ++j)
-                    Line(file, Values({s.cmat_TermSegment[i][j].real(), s.cmat_TermSegment[i][j].imag()}));
+                    Line(file, Values({cmat_TermSegment[i][j].real(), cmat_TermSegment[i][j].imag()}));
             return 1;
         }
         default:
@@ -237,24 +235,25 @@ int WriteGroundSolutionData(const M139Slvr& s, common::TextFile& file) {
     }
 }
 
-int ReadGroundSegmentationData(M139Slvr& solver, SolverModel* model, common::TextFile& file) {
-    solver.ClearSegmentation();
-    solver.bSegmented = 0;
-    solver.bSolved = 0;
-    if (solver.GetGroundModel() == 3 &&
-        std::fabs(solver.dSegmentationFrequency - SolverAnalysisFrequency(solver)) > kFrequencyTolerance)
+int M139Slvr::ReadSegmentationSection(common::TextFile& file, SolverModel* model, std::optional<double> stamp,
+                                      double coordinateLimit) {
+    if (stamp)
+        dSegmentationFrequency = *stamp;
+    ClearSegmentation();
+    bSegmented = 0;
+    bSolved = 0;
+    if (GetGroundModel() == 3 && std::fabs(dSegmentationFrequency - SectionFrequency()) > kFrequencyTolerance)
         return 0;
-    if (!ReadKeywordInt(file, "nNetNodes", solver.nNetNodes) ||
-        !ReadKeywordInt(file, "nAerNodes", solver.nAerNodes) ||
-        !ReadKeywordInt(file, "nGndNodes", solver.nGndNodes) ||
-        !ReadKeywordStringList(file, "sGrpSymbolicName", solver.sGrpSymbolicName) ||
-        !ReadKeywordStringList(file, "vGndTerminalNames", solver.vGndTerminalNames) ||
-        !ReadKeywordIntList(file, "iFirstSegOfGroup", solver.iFirstSegOfGroup) ||
-        !ReadKeywordIntList(file, "iTermToGroup", solver.iTermToGroup) ||
-        !ReadKeywordIntList(file, "iGroupToTerm", solver.iGroupToTerm) ||
-        !ReadKeywordIntList(file, "iInnerToGroup", solver.iInnerToGroup) ||
-        !ReadKeywordIntList(file, "iTermToNode", solver.iTermToNode) ||
-        !ReadKeywordIntList(file, "iIgnoredLayers", solver.iIgnoredLayers))
+    if (!ReadKeywordInt(file, "nNetNodes", nNetNodes) || !ReadKeywordInt(file, "nAerNodes", nAerNodes) ||
+        !ReadKeywordInt(file, "nGndNodes", nGndNodes) ||
+        !ReadKeywordStringList(file, "sGrpSymbolicName", sGrpSymbolicName) ||
+        !ReadKeywordStringList(file, "vGndTerminalNames", vGndTerminalNames) ||
+        !ReadKeywordIntList(file, "iFirstSegOfGroup", iFirstSegOfGroup) ||
+        !ReadKeywordIntList(file, "iTermToGroup", iTermToGroup) ||
+        !ReadKeywordIntList(file, "iGroupToTerm", iGroupToTerm) ||
+        !ReadKeywordIntList(file, "iInnerToGroup", iInnerToGroup) ||
+        !ReadKeywordIntList(file, "iTermToNode", iTermToNode) ||
+        !ReadKeywordIntList(file, "iIgnoredLayers", iIgnoredLayers))
         return 0;
 
     std::string line;
@@ -267,22 +266,23 @@ int ReadGroundSegmentationData(M139Slvr& solver, SolverModel* model, common::Tex
         if (word == "END")
             break;
         if (word == kCondSegHeader || word == kEquivSegHeader) {
-            auto segment = std::make_unique<CCondSeg>(model, &solver);
+            auto segment = std::make_unique<CCondSeg>(model, this);
             if (!segment->ReadData(file))
                 return 0;
             segment->UpdateGeometry(1);
-            const int index = solver.vCondSegs.Count() + solver.vContribSegs.Count();
-            if (const std::string fault = SegmentFault(*segment, index); !fault.empty()) {
-                solver.ClearSegmentation();
+            const int index = vCondSegs.Count() + vContribSegs.Count();
+            if (const std::string fault = SegmentFault(*segment, index, coordinateLimit); !fault.empty()) {
+                ClearSegmentation();
                 return invalid(fault);
             }
-            (word == kCondSegHeader ? solver.vCondSegs : solver.vContribSegs).Append(std::move(segment));
+            (word == kCondSegHeader ? vCondSegs : vContribSegs).Append(std::move(segment));
         } else if (word == kNodeHeader) {
-            if (!ReadGndSegNode(file, solver.vGndSegNodes))
+            if (!ReadGndSegNode(file, vGndSegNodes))
                 return invalid(line);
-            const int index = static_cast<int>(solver.vGndSegNodes.size()) - 1;
-            if (const std::string fault = NodeFault(solver.vGndSegNodes.back(), index); !fault.empty()) {
-                solver.ClearSegmentation();
+            const int index = static_cast<int>(vGndSegNodes.size()) - 1;
+            if (const std::string fault = NodeFault(vGndSegNodes.back(), index, coordinateLimit);
+                !fault.empty()) {
+                ClearSegmentation();
                 return invalid(fault);
             }
         } else {
@@ -291,22 +291,20 @@ int ReadGroundSegmentationData(M139Slvr& solver, SolverModel* model, common::Tex
     }
     // The earthed equations are the centres of buried conductor segments: more of them than
     // segments (or a negative count) is damage, and would size the solver's square matrices.
-    if (solver.nGndNodes < 0 || solver.nNetNodes < 0 || solver.nAerNodes < 0 ||
-        solver.nGndNodes > solver.vCondSegs.Count())
-        return invalid(CFormat("nGndNodes %d, nNetNodes %d, nAerNodes %d", solver.nGndNodes, solver.nNetNodes,
-                               solver.nAerNodes));
-    solver.nGndGroups = static_cast<int>(solver.sGrpSymbolicName.size());
-    solver.nInnerNodes = static_cast<int>(solver.iInnerToGroup.size());
-    solver.nSegments = solver.vCondSegs.Count();
-    solver.nGndTerminals = static_cast<int>(solver.iTermToGroup.size());
+    if (nGndNodes < 0 || nNetNodes < 0 || nAerNodes < 0 || nGndNodes > vCondSegs.Count())
+        return invalid(CFormat("nGndNodes %d, nNetNodes %d, nAerNodes %d", nGndNodes, nNetNodes, nAerNodes));
+    nGndGroups = static_cast<int>(sGrpSymbolicName.size());
+    nInnerNodes = static_cast<int>(iInnerToGroup.size());
+    nSegments = vCondSegs.Count();
+    nGndTerminals = static_cast<int>(iTermToGroup.size());
     // The index tables and node numbers of a file index the solver's arrays: one out of range is
     // damage, and the segmentation read is dropped.
     std::string reason;
-    if (!solver.CheckSegmentationTables(reason)) {
-        solver.ClearSegmentation();
+    if (!CheckSegmentationTables(reason)) {
+        ClearSegmentation();
         return invalid(reason);
     }
-    solver.bSegmented = 1;
+    bSegmented = 1;
     return 1;
 }
 
@@ -341,27 +339,29 @@ private:
 
 }  // namespace
 
-int ReadGroundSolutionData(M139Slvr& s, common::TextFile& file, char section) {
-    const int model = s.GetGroundModel();
+int M139Slvr::ReadSolutionSection(common::TextFile& file, char section, std::optional<double> stamp) {
+    if (stamp)
+        dSolutionFrequency = *stamp;
+    const int model = GetGroundModel();
     if (section == 'A' && model != 0)
         return 0;
     if (section == 'B' && model == 0)
         return 0;
     if (section == 'D' &&
-        (model != 3 || std::fabs(s.dSolutionFrequency - SolverAnalysisFrequency(s)) > kFrequencyTolerance))
+        (model != 3 || std::fabs(dSolutionFrequency - SectionFrequency()) > kFrequencyTolerance))
         return 0;
-    s.bSolved = 0;
-    s.FreeAnalysisData();
-    if (!s.AllocateAnalysisData())
+    bSolved = 0;
+    FreeAnalysisData();
+    if (!AllocateAnalysisData())
         return 0;
 
-    const int ng = s.nGndGroups, nt = s.nGndTerminals, ne = s.nGndNodes, ns = s.nSegments;
+    const int ng = nGndGroups, nt = nGndTerminals, ne = nGndNodes, ns = nSegments;
     SolutionLines lines(file);
     double v[4] = {0, 0, 0, 0};
     auto fail = [&]() {
         KyrMessageBox("Invalid ground solution data in file " + file.GetFileName() +
                       "\r\nLast Line Read: " + lines.Last());
-        s.bSolved = 0;
+        bSolved = 0;
         return 0;
     };
     if (section == 'A') {
@@ -369,25 +369,25 @@ int ReadGroundSolutionData(M139Slvr& s, common::TextFile& file, char section) {
             for (int j = 0; j < ng; ++j) {
                 if (!lines.Next(3, v))
                     return fail();
-                s.GrGrpAdmittance[i][j] = v[0];
-                s.GrGrpImpedance[i][j] = v[1];
-                s.dTermToInnerXfer[i][j] = v[2];
+                GrGrpAdmittance[i][j] = v[0];
+                GrGrpImpedance[i][j] = v[1];
+                dTermToInnerXfer[i][j] = v[2];
             }
         for (int i = 0; i < ng; ++i)
             for (int j = 0; j < ne; ++j) {
                 if (!lines.Next(0, v))
                     return fail();
-                s.GrGrpUnitSolution[i][j] = v[0];
+                GrGrpUnitSolution[i][j] = v[0];
             }
     } else if (section == 'B') {
         for (int i = 0; i < nt; ++i)
             for (int j = 0; j < nt; ++j) {
                 if (!lines.Next(2, v))
                     return fail();
-                s.rmat_TermAdmittance[i][j] = v[0];
-                s.rmat_TermImpedance[i][j] = v[1];
+                rmat_TermAdmittance[i][j] = v[0];
+                rmat_TermImpedance[i][j] = v[1];
             }
-        for (double** m : {s.rmat_TermNodeA.Get(), s.rmat_TermNodeB.Get()})
+        for (double** m : {rmat_TermNodeA.Get(), rmat_TermNodeB.Get()})
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < ne; ++j) {
                     if (!lines.Next(0, v))
@@ -398,17 +398,17 @@ int ReadGroundSolutionData(M139Slvr& s, common::TextFile& file, char section) {
             for (int j = 0; j < ns; ++j) {
                 if (!lines.Next(0, v))
                     return fail();
-                s.rmat_TermSegment[i][j] = v[0];
+                rmat_TermSegment[i][j] = v[0];
             }
     } else {
         for (int i = 0; i < nt; ++i)
             for (int j = 0; j < nt; ++j) {
                 if (!lines.Next(4, v))
                     return fail();
-                s.cmat_TermAdmittance[i][j] = {v[0], v[1]};
-                s.cmat_TermImpedance[i][j] = {v[2], v[3]};
+                cmat_TermAdmittance[i][j] = {v[0], v[1]};
+                cmat_TermImpedance[i][j] = {v[2], v[3]};
             }
-        for (std::complex<double>** m : {s.cmat_TermNodeA.Get(), s.cmat_TermNodeB.Get()})
+        for (std::complex<double>** m : {cmat_TermNodeA.Get(), cmat_TermNodeB.Get()})
             for (int i = 0; i < nt; ++i)
                 for (int j = 0; j < ne; ++j) {
                     if (!lines.Next(2, v))
@@ -419,9 +419,18 @@ int ReadGroundSolutionData(M139Slvr& s, common::TextFile& file, char section) {
             for (int j = 0; j < ns; ++j) {
                 if (!lines.Next(2, v))
                     return fail();
-                s.cmat_TermSegment[i][j] = {v[0], v[1]};
+                cmat_TermSegment[i][j] = {v[0], v[1]};
             }
     }
-    s.bSolved = 1;
+    bSolved = 1;
     return 1;
+}
+
+void M139Slvr::DropFileSections() {
+    ClearSegmentation();
+    FreeAnalysisData();
+    bSegmented = 0;
+    bSolved = 0;
+    dSegmentationFrequency = -1.0;
+    dSolutionFrequency = -1.0;
 }

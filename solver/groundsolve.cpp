@@ -9,8 +9,8 @@ std::shared_ptr<const GroundSolution> SolveGroundSystem(SolverModel& model, cons
     failure.clear();
     M139Slvr solver;
     solver.AttachModel(nullptr, &model);
-    solver.hooks = request.hooks;
-    solver.bShowProgress = request.showProgress;
+    solver.SetHooks(request.hooks);
+    solver.SetShowProgress(request.showProgress);
     const auto stopped = [&stop] { return stop.load(std::memory_order_relaxed) != 0; };
     if (request.progress)
         request.progress(0, "Segmenting the grounding system");

@@ -16,6 +16,7 @@
 #include "numeric/squareblock.h"
 #include "solver/compleximagerecord.h"
 #include "solver/gndsegnode.h"
+#include "solver/m139slvrstate.h"
 #include "solver/measurementmodelresult.h"
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
@@ -40,48 +41,6 @@ namespace platform {
 class Dc;
 }
 
-/// The host-device record that would choose the ground model and name the terminals' interfaces.
-/// Nothing in this program attaches one; the solver reads only these values of it.
-struct SolverHostRecord {
-    SolverHostRecord() = default;
-    SolverHostRecord(int groundModel, std::string name) : iGroundModel(groundModel), sName(std::move(name)) {}
-
-    int iGroundModel = 0;  ///< 0..3, ground models A..D
-    std::string sName;
-    int iSecondOption = 0;     ///< the host's second analysis option, 0..2
-    int iAnalysisMode = 0;     ///< 1..6; chooses the options form
-    double dFrequency = 60.0;  ///< hertz of the host's analysis (sizes model D segments)
-    double dTimeStep = 0.0;    ///< seconds, of the host's transient analysis
-    int bBusConnection = 0;
-    std::string sBusName;
-    std::string sTitle;
-    std::string sDescription;  ///< appended to the isolated-electrode warning
-    std::vector<std::string> vInterfaceNames;
-    // The network the host solves: one terminal more than the solver's (the last is remote earth).
-    std::vector<int> iTerminalToNode;
-    std::vector<std::complex<double>> cTerminalVoltage;                  ///< kilovolts
-    std::vector<std::complex<double>> cSourceCurrent;                    ///< amperes
-    std::vector<std::complex<double>> cTerminalCurrent;                  ///< amperes
-    std::vector<std::vector<std::complex<double>>> cTerminalAdmittance;  ///< siemens
-    // The network solution the terminal voltages are taken from.
-    int nSolutions = 0;
-    std::vector<std::complex<double>> cNodeVoltage;  ///< kilovolts
-    // The transient record: relative permittivity, wave speed (m/s), time steps (s and µs) and
-    // the simulation length that CheckTimeStep gives it.
-    int bTransient = 0;
-    double dTransient[7] = {};
-};
-
-/// One entry of the equivalent-radius cache: key round(2·ln(L / spacing)), the radius found and the
-/// three element parameters it was found for.
-struct EquivRadiusEntry {
-    int iKey = 0;
-    double dRadius = 0.0;
-    double dParam1 = 0.0;
-    double dParam2 = 0.0;
-    double dParam3 = 0.0;
-};
-
 /// The grounding-system solver of one case: the segments and nodes of the segmented grounding
 /// system, groups and terminals, the layered-soil constants, the dense analysis arrays of the ground
 /// model and the per-probe arrays of the measurement model. The document owns one, the soil
@@ -92,7 +51,14 @@ struct EquivRadiusEntry {
 /// analysis and probe arrays (m139slvranalysisdata.cpp), the connected-element search
 /// (m139slvrconnected.cpp), layered soil (m139slvrsoil.cpp), the probe kernels (m139slvrkernels.cpp)
 /// the complex-image soil (m139slvrcomplexsoil.cpp) and its records (m139slvrimagerecords.cpp).
-class M139Slvr {
+class M139Slvr : private M139SlvrState {
+    // Solver classes that share the solver's state: a segment reads its contributing segments, a
+    // solution is taken from the solved tables; the white-box tests of the solver reach the state
+    // through their test support.
+    friend class CCondSeg;
+    friend class GroundSolution;
+    friend struct M139SlvrTestAccess;
+
 public:
     /// Capacity of every per-probe array of the measurement model.
     static constexpr int kProbeCapacity = 32;
@@ -131,11 +97,15 @@ public:
     /// The calls up to the case the owner installed.
     const SolverHooks& Hooks() const { return hooks; }
     void SetHooks(SolverHooks up) { hooks = std::move(up); }
+    /// 0: the steps show no progress in the status bar (a worker's solve, a test).
+    void SetShowProgress(int show) { bShowProgress = show; }
     /// The host-device record attached, or null (nothing in this program attaches one).
     SolverHostRecord* HostRecord() const { return pHost; }
     /// 1 while a segmentation, and a solution of it, exist (also as read with a case file).
     int IsSegmented() const { return bSegmented; }
     int IsSolved() const { return bSolved; }
+    /// The segments of the segmentation (conductor and equivalent ones).
+    int SegmentCount() const { return nSegments; }
     /// The ground groups of the segmentation.
     int GroupCount() const { return nGndGroups; }
     /// Deletes the segmentation and clears the segmented and solved flags: the next solve segments
@@ -185,6 +155,7 @@ public:
     SegmentTable& ConductorSegments() { return vCondSegs; }
     const SegmentTable& ConductorSegments() const { return vCondSegs; }
     SegmentTable& ContributingSegments() { return vContribSegs; }
+    const SegmentTable& ContributingSegments() const { return vContribSegs; }
     /// A fault the user must mend: the segmentation runs on and then fails with every warning.
     void ReportWarning(const std::string& text) {
         sWarnings += text;
@@ -441,182 +412,18 @@ public:
     /// The diagnostic lines as DrawImageMethodDiagnostics draws them: (text, mode) pairs.
     std::vector<std::pair<std::string, int>> ImageMethodDiagnosticLines();
 
-    // Equivalent-radius cache.
-    std::vector<EquivRadiusEntry> vEquivRadiusCache;
-    /// The soil the cached radii were found in: a radius holds only for its own soil.
-    std::vector<SoilLayer> vEquivRadiusSoil;
-
-    // Links to the case, not owned; null until the owner sets them.
-    KYRDoc* pDoc = nullptr;
-    SolverHostRecord* pHost = nullptr;
-    M139Data* pM139Data = nullptr;
-    SolverModel* pModel = nullptr;
-    KyrDaq* pDaq = nullptr;
-    KyrAnal* pAnal = nullptr;
-    /// Calls up to the document and the acquisition.
-    SolverHooks hooks;
-
-    // Scalar state.
-    int bCaseSolver = 0;  ///< 1 for the document's solver, 0 for the soil interpretation's
-    int bSegmented = 0;
-    int bSolved = 0;
-    int bWarnings = 0;
-    std::string sWarnings;
-    /// What the data check left out or adjusted while letting the analysis go on: shown once
-    /// with the segmentation's result (after the warnings when there are any), never ending it.
-    std::string sCheckNotes;
-    int bShowProgress = 1;
-
-    // Segmentation tables.
-    int nSegments = 0;
-    SegmentTable vCondSegs;     ///< conductor and equivalent segments, sorted by group
-    SegmentTable vContribSegs;  ///< the contributing segments that equivalent segments stand for
-    int nGndGroups = 0;
-    std::vector<std::string> sGrpSymbolicName;
-    std::vector<int> iFirstSegOfGroup;
-    int nGndNodes = 0;  ///< centre nodes of buried segments: the order of the VDF matrix
-    int nNetNodes = 0;  ///< end nodes of the buried network
-    int nAerNodes = 0;  ///< end nodes only aerial segments touch
-    std::vector<GndSegNode> vGndSegNodes;
-    int nGndTerminals = 0;
-    std::vector<std::string> vGndTerminalNames;
-    std::vector<int> iTermToGroup;
-    std::vector<int> iGroupToTerm;
-    std::vector<int> iInnerToGroup;
-    std::vector<int> iTermToNode;
-    std::vector<int> iIgnoredLayers;
-    std::vector<std::string> vMissingConductors;
-    std::string sMessage;
-    std::string sPrompt;
-    /// List positions of the elements the user-data check asked to remove (too small for their
-    /// conductors, or degenerate): noted and left out of the segmentation (the ground model keeps
-    /// them).
-    std::vector<int> vExcludedElements;
-    /// The pieces cut by the crossing step of the optimal segmentation (not owned; nothing reads it).
-    std::vector<CCondSeg*> vOptimalPieces;
-    int nIslands = 0;
-
-    // Group and system geometry of the segmentation (metres), one entry per group.
-    std::vector<double> dGrpMaxX, dGrpMinX, dGrpMaxY, dGrpMinY, dGrpMaxZ, dGrpMinZ;
-    std::vector<double> dGrpCentreX, dGrpCentreY, dGrpCentreZ;
-    std::vector<double> dMaxGrdGrpLength;  ///< space diagonal of the group's box
-    std::vector<double> dGrpPlanDiagonal;
-    std::vector<double> dGrpHeight;
-    std::vector<double> dGrpPlanLength;  ///< sum of the plan lengths of the group's segments
-    std::vector<double> dGrpVertLength;  ///< sum of their vertical extents
-    double dSysMaxX = 0.0, dSysMinX = 0.0, dSysMaxY = 0.0, dSysMinY = 0.0, dSysMaxZ = 0.0, dSysMinZ = 0.0;
-    double dSysDiagonal = 0.0;
-    double dSysPlanDiagonal = 0.0;
-    double dSysHeight = 0.0;
-    double dTotalLength = 0.0;
-    double dTotalPlanLength = 0.0;
-    double dTotalVertLength = 0.0;
-    // Reference lengths and node tolerances of the fine segmentation.
-    std::vector<double> dGrpTolerance;
-    double dOptSegLengthH = 0.0, dOptSegLengthV = 0.0;
-    std::vector<double> dGrpSegLengthH, dGrpSegLengthV, dGrpSegScaleH, dGrpSegScaleV;
-    /// Length 2·Δt·v of the host's transient time step (CheckTimeStep).
-    double dTimeStepLength = 0.0;
-
-    // Numerical state of the last VDF matrix.
-    int nCorrectedVdfs = 0;   ///< matrix values replaced (also counted in g_NumericalCorrections)
-    int nReplacedPivots = 0;  ///< near-zero LU pivots replaced by 1
-    /// 1: the matrix fill runs its rows on the process-wide workers; 0: on the calling thread.
-    int bParallelFill = 1;
-    /// 1 while a private copy solves one element alone: a ground model without node interface
-    /// elements is accepted as during the processing of a case.
-    int bSingleElementSolve = 0;
-
-    // Segmentation parameters (metres).
-    double dMinSegLengthBound = 0.1;
-    double dMaxSegLengthBound = 20.0;
-    double dNodeTolerance = 0.01;
-    double dMaxSegLength = 100.0;
-    double dSegmentationMarker = -1.0;
-    double dSegmentationFrequency = -1.0;  ///< hertz; 60.0 after a successful segmentation
-    double dSolutionFrequency = -1.0;      ///< hertz of the solution read with the ground-system file
-    double dMaxGroundLength = 0.0;         ///< MAX_GROUND_LENGTH of the segmented system, metres
-    int nInnerNodes = 0;                   ///< entries of iInnerToGroup
-    double dInstPosX = 0.0;                ///< instrument position, set by the meter position element
-    double dInstPosY = 0.0;
-    double dMaxTwoLayerRhoRatio = 100.0;
-
-    // State of the connected-element search.
-    int iSearchDepth = 0;
-
-    // Analysis arrays (owned arrays of numeric/ownedarray.h that read as raw handles; null until
-    // allocated). N earthed segments,
-    // G groups, T terminals, S segments, M = max(S, end nodes).
-    /// N×N voltage distribution factors, then their factors (one block, factored in place).
-    numeric::RealSquareBlock rmat_vdf;
-    numeric::OwnedRealMatrix rmat_gadm;  ///< N×N admittance, made by InvertFactoredVdfMatrix when asked for
-    numeric::OwnedRealVector rvec_chdiag;
-    numeric::OwnedRealVector rvec_rhs;
-    numeric::OwnedRealVector rvec_sol;
-    // Model A.
-    numeric::OwnedRealMatrix GrGrpAdmittance;     ///< G×G siemens
-    numeric::OwnedRealMatrix GrGrpImpedance;      ///< G×G ohms
-    numeric::OwnedRealMatrix dTermToInnerXfer;    ///< G×G
-    numeric::OwnedRealMatrix GrGrpUnitSolution;   ///< G×N
-    numeric::OwnedComplexVector cvec_GrpVoltage;  ///< G, volts
-    numeric::OwnedComplexVector cvec_GrpCurrent;  ///< G, amperes
-    numeric::OwnedComplexVector cvec_GrpTermVoltage;
-    numeric::OwnedComplexVector cvec_GrpSourceCurrent;
-    numeric::OwnedComplexVector cvec_SegEarthCurrent;  ///< N, amperes
-    // Models B and C (real) and D (complex).
-    numeric::OwnedRealMatrix rmat_TermAdmittance;  ///< T×T
-    numeric::OwnedRealMatrix rmat_TermImpedance;   ///< T×T
-    numeric::OwnedRealMatrix rmat_TermNodeA;       ///< T×N
-    numeric::OwnedRealMatrix rmat_TermNodeB;       ///< T×N
-    numeric::OwnedRealMatrix rmat_TermSegment;     ///< T×S
-    numeric::OwnedComplexMatrix cmat_TermAdmittance;
-    numeric::OwnedComplexMatrix cmat_TermImpedance;
-    numeric::OwnedComplexMatrix cmat_TermNodeA;
-    numeric::OwnedComplexMatrix cmat_TermNodeB;
-    numeric::OwnedComplexMatrix cmat_TermSegment;
-    numeric::OwnedComplexVector cvec_SegVoltage;   ///< N
-    numeric::OwnedComplexVector cvec_TermVoltage;  ///< T
-    numeric::OwnedComplexVector cvec_TermCurrent;  ///< T
-    // Model D node system.
-    numeric::OwnedComplexMatrix cmat_NodeA;  ///< M×M
-    numeric::OwnedComplexMatrix cmat_NodeB;  ///< M×M
-    numeric::OwnedComplexVector cvec_NodeA;  ///< M
-    numeric::OwnedComplexVector cvec_NodeB;  ///< M
-    numeric::OwnedIntVector ivec_NodeIndex;  ///< M
-
-    // Measurement model: scalars and the per-probe arrays (kProbeCapacity doubles each).
-    double dGrdCentreX = 0.0, dGrdCentreY = 0.0;
-    double dCreCentreX = 0.0, dCreCentreY = 0.0;
-    double dGrSystemLength = 0.0;
-    double dGrdCreDistance = 0.0;
-    double dInstCreDistance = 0.0;
-    double dTestGrgResFree = 0.0;
-    double dTestGrdResAppar = 0.0;
-    double dCRetProbeFactor = 0.0;
-    double dGrdResFreOvRho = 0.0;
-    double dApparentGridRes = 0.0;
-    numeric::OwnedRealVector dPrbCentreX;
-    numeric::OwnedRealVector dPrbCentreY;
-    numeric::OwnedRealVector dPrbCentreZ;
-    numeric::OwnedRealVector dMinGrdPrbDist;
-    numeric::OwnedRealVector dMinCrePrbDist;
-    numeric::OwnedRealVector dAveGrdPrbDist;
-    numeric::OwnedRealVector dAveCrePrbDist;
-    numeric::OwnedRealVector dInstPrbDistance;
-    numeric::OwnedRealVector dPrbCreCosine;
-    numeric::OwnedRealVector pseudo_ge;
-    numeric::OwnedRealVector pseudo_ce;
-    numeric::OwnedRealVector pseudo_cg;
-    numeric::OwnedRealVector dPseudoCeHalf;
-
-    // Sparse work matrices of the solver.
-    CSparseMat sparseMatrix;
-    CSpatrix spatrix;
-
     /// The VDF matrix (one block, factored in place) and the three vectors of every ground model (N).
     void AllocateVdfArrays(int n);
 
 private:
+    /// Cuts every segment at its split points, the new pieces appended to the table (and to
+    /// `pieces` when given); false, cutting nothing, when the table would outgrow kMostSegments.
+    bool CutAtSplitPoints(std::vector<CCondSeg*>* pieces);
+    /// Solves the element of `model` alone on a private copy of this solver: the resistance of its
+    /// earthed segments at 1 V and the numerical corrections the solution needed. 0 when a step
+    /// failed.
+    int SolveAlone(SolverModel& model, double& resistance, std::string& corrections);
+
     SoilModel m_soil;
     /// The order GrGrpAdmittance and GrGrpImpedance were allocated with (0: none).
     int m_groupMatrixOrder = 0;

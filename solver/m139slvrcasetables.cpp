@@ -11,11 +11,11 @@
 namespace {
 
 /// The per-probe arrays the file carries, in table order.
-constexpr std::array<numeric::OwnedRealVector M139Slvr::*, 12> kCaseProbeArrays = {
-    &M139Slvr::dPrbCentreX,    &M139Slvr::dPrbCentreY,      &M139Slvr::dPrbCentreZ,
-    &M139Slvr::dMinGrdPrbDist, &M139Slvr::dMinCrePrbDist,   &M139Slvr::dAveGrdPrbDist,
-    &M139Slvr::dAveCrePrbDist, &M139Slvr::dInstPrbDistance, &M139Slvr::dPrbCreCosine,
-    &M139Slvr::pseudo_ge,      &M139Slvr::pseudo_ce,        &M139Slvr::pseudo_cg};
+constexpr std::array<numeric::OwnedRealVector M139SlvrState::*, 12> kCaseProbeArrays = {
+    &M139SlvrState::dPrbCentreX,    &M139SlvrState::dPrbCentreY,      &M139SlvrState::dPrbCentreZ,
+    &M139SlvrState::dMinGrdPrbDist, &M139SlvrState::dMinCrePrbDist,   &M139SlvrState::dAveGrdPrbDist,
+    &M139SlvrState::dAveCrePrbDist, &M139SlvrState::dInstPrbDistance, &M139SlvrState::dPrbCreCosine,
+    &M139SlvrState::pseudo_ge,      &M139SlvrState::pseudo_ce,        &M139SlvrState::pseudo_cg};
 
 }  // namespace
 

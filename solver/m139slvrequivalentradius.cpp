@@ -51,15 +51,17 @@ private:
     GroundModelOptions m_options;
 };
 
-/// Solves the element alone in `model`: the resistance of all its earthed segments at 1 V, and the
-/// numerical corrections the solution needed (empty when none). 0 when a step failed.
-int SolveAlone(M139Slvr& owner, SolverModel& model, double& resistance, std::string& corrections) {
+}  // namespace
+
+// Solves the element alone in `model`: the resistance of all its earthed segments at 1 V, and the
+// numerical corrections the solution needed (empty when none). 0 when a step failed.
+int M139Slvr::SolveAlone(SolverModel& model, double& resistance, std::string& corrections) {
     M139Slvr solver;
-    solver.AttachModel(owner.pM139Data, &model);
+    solver.AttachModel(pM139Data, &model);
     solver.bCaseSolver = 0;
     solver.bSingleElementSolve = 1;
-    solver.bShowProgress = owner.bShowProgress;
-    solver.bParallelFill = owner.bParallelFill;
+    solver.bShowProgress = bShowProgress;
+    solver.bParallelFill = bParallelFill;
     // The matrix fill sets the soil up (once is enough: the segmentation only loads the layers).
     if (!solver.GroundSegmentation(1))
         return 0;
@@ -74,8 +76,6 @@ int SolveAlone(M139Slvr& owner, SolverModel& model, double& resistance, std::str
     return resistance > 0.0 ? 1 : 0;
 }
 
-}  // namespace
-
 int M139Slvr::ComputeSingleElementResistance(SolverElement* element, double* resistance, SolverModel* from) {
     if (from == nullptr)
         from = pModel;
@@ -84,7 +84,7 @@ int M139Slvr::ComputeSingleElementResistance(SolverElement* element, double* res
     SingleElementModel model(*from, *element);
     std::string corrections;
     double r = 0.0;
-    if (!SolveAlone(*this, model, r, corrections))
+    if (!SolveAlone(model, r, corrections))
         return 0;
     if (!corrections.empty())
         KyrMessageBox(corrections, platform::MessageButtons::Ok, platform::MessageIcon::Warning);
@@ -111,7 +111,7 @@ int M139Slvr::ComputeEquivalentRadius(SolverElement* element, double* radius, So
     };
     auto solve = [&](double& r) {
         std::string found;
-        if (!SolveAlone(*this, model, r, found))
+        if (!SolveAlone(model, r, found))
             return false;
         if (corrections.empty())
             corrections = found;

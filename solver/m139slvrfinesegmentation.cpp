@@ -56,16 +56,16 @@ void AddSplitPoint(CCondSeg& segment, const Point3D& point, double minimum) {
 namespace {
 
 /// The segments the table would hold once every segment is cut at its split points.
-long long SegmentsAfterCuts(const M139Slvr& solver) {
-    long long total = solver.vCondSegs.Count();
-    for (const CCondSeg& segment : solver.vCondSegs)
+long long SegmentsAfterCuts(const SegmentTable& segments) {
+    long long total = segments.Count();
+    for (const CCondSeg& segment : segments)
         total += static_cast<long long>(segment.vSplitPoints.size());
     return total;
 }
 
 /// Refuses a cut that would take the table beyond the most a segmentation may make, before any
 /// piece is made: every split point is dropped and the solver says why. False then.
-bool CutsFit(M139Slvr& solver, long long total) {
+bool CutsFit(M139SlvrState& solver, long long total) {
     if (total <= M139Slvr::kMostSegments)
         return true;
     for (CCondSeg& segment : solver.vCondSegs)
@@ -79,15 +79,17 @@ bool CutsFit(M139Slvr& solver, long long total) {
     return false;
 }
 
-/// Cuts every segment present at the start at its split points; the new pieces are appended to
-/// the table (and to `pieces` when given). The count is checked first (CutsFit), and the points
-/// leave their segment before it is copied into its pieces, so that no piece carries them along.
-bool CutAtSplitPoints(M139Slvr& solver, std::vector<CCondSeg*>* pieces) {
-    if (!CutsFit(solver, SegmentsAfterCuts(solver)))
+}  // namespace
+
+// Cuts every segment present at the start at its split points; the new pieces are appended to
+// the table (and to `pieces` when given). The count is checked first (CutsFit), and the points
+// leave their segment before it is copied into its pieces, so that no piece carries them along.
+bool M139Slvr::CutAtSplitPoints(std::vector<CCondSeg*>* pieces) {
+    if (!CutsFit(*this, SegmentsAfterCuts(vCondSegs)))
         return false;
-    const int count = solver.vCondSegs.Count();
+    const int count = vCondSegs.Count();
     for (int i = 0; i < count; ++i) {
-        CCondSeg& s = solver.vCondSegs[i];
+        CCondSeg& s = vCondSegs[i];
         const int n = static_cast<int>(s.vSplitPoints.size());
         if (n == 0)
             continue;
@@ -101,22 +103,20 @@ bool CutAtSplitPoints(M139Slvr& solver, std::vector<CCondSeg*>* pieces) {
         s.ptEnd2 = points[0];
         s.UpdateGeometry(1);
         for (int k = 1; k <= n; ++k) {
-            auto piece = std::make_unique<CCondSeg>(s.pModel, &solver);
+            auto piece = std::make_unique<CCondSeg>(s.pModel, this);
             *piece = s;
             piece->ptEnd1 = points[static_cast<std::size_t>(k - 1)];
             piece->ptEnd2 = points[static_cast<std::size_t>(k)];
             piece->UpdateGeometry(1);
-            CCondSeg& added = solver.vCondSegs.Append(std::move(piece));
+            CCondSeg& added = vCondSegs.Append(std::move(piece));
             if (pieces != nullptr)
                 pieces->push_back(&added);
         }
-        solver.RedistributeEquivalentLists(s, n);
+        RedistributeEquivalentLists(s, n);
     }
-    solver.nSegments = solver.vCondSegs.Count();
+    nSegments = vCondSegs.Count();
     return true;
 }
-
-}  // namespace
 
 int M139Slvr::ComputeOptimalSegmentLengths() {
     double h = ReferenceLength(std::max(3.0, dSysPlanDiagonal));
@@ -216,7 +216,7 @@ int M139Slvr::OptimalSegmentationA() {
             }
         }
     }
-    return CutAtSplitPoints(*this, &vOptimalPieces) ? 1 : 0;
+    return CutAtSplitPoints(&vOptimalPieces) ? 1 : 0;
 }
 
 int M139Slvr::OptimalSegmentationB() {
@@ -247,7 +247,7 @@ int M139Slvr::OptimalSegmentationB() {
             AddSplitPoint(*nearest, nearestPoint, (g < dGrpTolerance.size() ? dGrpTolerance[g] : 0.01) / 2.0);
         }
     }
-    return CutAtSplitPoints(*this, nullptr) ? 1 : 0;
+    return CutAtSplitPoints(nullptr) ? 1 : 0;
 }
 
 int M139Slvr::OptimalSegmentationC() {

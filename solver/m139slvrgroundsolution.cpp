@@ -150,9 +150,8 @@ int M139Slvr::ComputeTerminalAdmittance() {
 namespace {
 
 /// The matrix rows of the earthed segments of each group.
-std::vector<std::vector<int>> RowsOfGroups(const M139Slvr& s) {
+std::vector<std::vector<int>> RowsOfGroups(const M139SlvrState& s, int ends) {
     std::vector<std::vector<int>> groups(static_cast<std::size_t>(std::max(0, s.nGndGroups)));
-    const int ends = s.EndNodeCount();
     for (const CCondSeg& segment : s.vCondSegs) {
         const int row = segment.iCentreNode - ends;
         if (segment.iPlacement == CCondSeg::kBuried && row >= 0 && row < s.nGndNodes && segment.iGroup >= 0 &&
@@ -165,7 +164,7 @@ std::vector<std::vector<int>> RowsOfGroups(const M139Slvr& s) {
 }  // namespace
 
 int M139Slvr::ComputeGroupUnitSolutions() {
-    const std::vector<std::vector<int>> groups = RowsOfGroups(*this);
+    const std::vector<std::vector<int>> groups = RowsOfGroups(*this, EndNodeCount());
     const int n = nGndNodes;
     const bool cholesky = pModel != nullptr && pModel->GetOptions().iCholeskySetting != 0;
     static ParallelCost cost;

@@ -47,8 +47,7 @@ bool Invalid(double v) {
 
 /// The row of every earthed segment of the table (-1 for the others); empty when a centre node
 /// lies outside the matrix or two segments share a row.
-std::vector<int> EarthedRows(const M139Slvr& s) {
-    const int ends = s.EndNodeCount();
+std::vector<int> EarthedRows(const M139SlvrState& s, int ends) {
     std::vector<int> rows(static_cast<std::size_t>(s.vCondSegs.Count()), -1);
     std::vector<char> taken(static_cast<std::size_t>(std::max(0, s.nGndNodes)), 0);
     for (int i = 0; i < s.vCondSegs.Count(); ++i) {
@@ -78,7 +77,7 @@ int M139Slvr::ComputeFullVDFmatrix(int report) {
     nReplacedPivots = 0;
     if (!SetupSoilModel(-1.0, 1, 1))
         return 0;
-    const std::vector<int> rows = EarthedRows(*this);
+    const std::vector<int> rows = EarthedRows(*this, EndNodeCount());
     if (rows.empty() || rmat_vdf == nullptr) {
         KyrMessageBox("Inconsistent segmentation in M139Slvr::ComputeFullVDFmatrix()");
         return 0;
@@ -230,9 +229,8 @@ int M139Slvr::SolveVdfSystem() {
 namespace {
 
 /// The matrix rows of the earthed segments of each group.
-std::vector<std::vector<int>> GroupRows(const M139Slvr& s) {
+std::vector<std::vector<int>> GroupRows(const M139SlvrState& s, int ends) {
     std::vector<std::vector<int>> groups(static_cast<std::size_t>(std::max(0, s.nGndGroups)));
-    const int ends = s.EndNodeCount();
     for (int g = 0; g < s.nGndGroups && g + 1 < static_cast<int>(s.iFirstSegOfGroup.size()); ++g) {
         const int first = std::max(0, s.iFirstSegOfGroup[static_cast<std::size_t>(g)]);
         const int last = std::min(s.iFirstSegOfGroup[static_cast<std::size_t>(g + 1)], s.vCondSegs.Count());
@@ -249,7 +247,7 @@ std::vector<std::vector<int>> GroupRows(const M139Slvr& s) {
 }  // namespace
 
 int M139Slvr::ComputeGroupAdmittanceMatrix() {
-    const std::vector<std::vector<int>> groups = GroupRows(*this);
+    const std::vector<std::vector<int>> groups = GroupRows(*this, EndNodeCount());
     const int n = nGndNodes;
     const bool cholesky = pModel != nullptr && pModel->GetOptions().iCholeskySetting != 0;
     // One solve per group, independent of each other: they share only the factors.
@@ -309,7 +307,7 @@ std::vector<double> SolveSmall(std::vector<std::vector<double>> a, std::vector<d
 
 M139Slvr::TiedSolution M139Slvr::SolveTiedSystem() {
     TiedSolution tied;
-    const std::vector<std::vector<int>> groups = GroupRows(*this);
+    const std::vector<std::vector<int>> groups = GroupRows(*this, EndNodeCount());
     std::vector<int> probes;
     for (int g = 0; g < nGndGroups && g < static_cast<int>(sGrpSymbolicName.size()); ++g)
         if (IsSetUpProbeGroup(sGrpSymbolicName[static_cast<std::size_t>(g)]))

@@ -35,6 +35,7 @@
 #include "platform/testing/recordinguserinteraction.h"
 #include "solver/groundsolve.h"
 #include "solver/m139slvr.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void GroundFileSteps(benchmark::State& state) {
             state.SkipWithError("the solve failed");
             return;
         }
-        s.bSolved = 1;
+        SolverState(s).bSolved = 1;
         start = Clock::now();
         const M139Slvr::TiedSolution system = s.SolveTiedSystem();
         tied = SecondsSince(start);
@@ -233,7 +234,7 @@ void GroundFileSteps(benchmark::State& state) {
         const auto solution = GroundSolution::Take(s, file.model.Revision());
         take = SecondsSince(start);
         benchmark::DoNotOptimize(system.resistance);
-        order = s.nGndNodes;
+        order = SolverState(s).nGndNodes;
     }
     state.counters["segments"] = order;
     state.counters["segmentation_s"] = segmentation;

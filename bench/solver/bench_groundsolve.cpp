@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/solver/substation.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void GroundSolve(benchmark::State& state) {
     for (auto _ : state)
         if (!grid.Solve(fill, factor, solve))
             state.SkipWithError("the solution failed");
-    state.counters["segments"] = grid.system.solver.nSegments;
+    state.counters["segments"] = grid.system.solver.SegmentCount();
     state.counters["fill_s"] = fill;
     state.counters["factor_s"] = factor;
     state.counters["solve_s"] = solve;
@@ -55,18 +56,18 @@ void GroundFillScaling(benchmark::State& state) {
             state.SkipWithError("no memory");
             break;
         }
-        s.bParallelFill = 0;
+        SolverState(s).bParallelFill = 0;
         auto start = Clock::now();
         const int one = s.ComputeFullVDFmatrix(0);
         serial = SecondsSince(start);
-        s.bParallelFill = 1;
+        SolverState(s).bParallelFill = 1;
         start = Clock::now();
         const int all = s.ComputeFullVDFmatrix(0);
         parallel = SecondsSince(start);
         if (!one || !all)
             state.SkipWithError("the fill failed");
     }
-    state.counters["segments"] = s.nSegments;
+    state.counters["segments"] = s.SegmentCount();
     state.counters["fill_1_thread_s"] = serial;
     state.counters["fill_all_threads_s"] = parallel;
     state.counters["speedup"] = parallel > 0 ? serial / parallel : 0.0;

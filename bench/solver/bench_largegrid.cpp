@@ -31,6 +31,7 @@
 #include "bench/solver/lapacklu.h"
 #include "common/appdefaults.h"
 #include "common/parallelpolicy.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -83,7 +84,7 @@ struct LargeGrid {
     }
 
     bool Segment() {
-        system.solver.bSegmented = 0;
+        SolverState(system.solver).bSegmented = 0;
         return system.solver.GroundSegmentation(1) != 0;
     }
 };
@@ -99,7 +100,7 @@ void GridSegmentation(benchmark::State& state) {
     for (auto _ : state)
         if (!grid.Segment())
             state.SkipWithError("the segmentation failed");
-    state.counters["segments"] = grid.system.solver.nSegments;
+    state.counters["segments"] = grid.system.solver.SegmentCount();
 }
 BENCHMARK(GridSegmentation)
     ->Args({20, 50})
@@ -118,7 +119,7 @@ void LargeGridFillRows(benchmark::State& state) {
         state.SkipWithError("the segmentation or the soil failed");
         return;
     }
-    const int count = s.vCondSegs.Count();
+    const int count = s.ConductorSegments().Count();
     double pairs = 0.0, seconds = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -126,7 +127,7 @@ void LargeGridFillRows(benchmark::State& state) {
         pairs = 0.0;
         for (int i = 0; i < count; i += 64)
             for (int j = i + 1; j < count; ++j) {
-                sum += s.vCondSegs[i].MutualVdf(s.vCondSegs[j]);
+                sum += s.ConductorSegments()[i].MutualVdf(s.ConductorSegments()[j]);
                 ++pairs;
             }
         benchmark::DoNotOptimize(sum);
@@ -155,7 +156,7 @@ SolveSteps SolveOnce(LargeGrid& grid) {
         return steps.failed = "the segmentation failed", steps;
     steps.segmentation = SecondsSince(start);
     start = Clock::now();
-    s.bSolved = 0;
+    SolverState(s).bSolved = 0;
     if (!s.AllocateModelAArrays() || !s.ComputeFullVDFmatrix(0))
         return steps.failed = "the fill failed", steps;
     steps.fill = SecondsSince(start);
@@ -192,10 +193,10 @@ void LargeGroundSolve(benchmark::State& state) {
         peak = StatusMegabytes("VmHWM: %lf");
     }
     s.FreeAnalysisData();
-    const int n = s.nGndNodes;
+    const int n = SolverState(s).nGndNodes;
     const double lu = BestLapackLuSeconds(n);
     const double matrix = 8.0 * n * static_cast<double>(n) / (1024.0 * 1024.0);
-    state.counters["segments"] = s.nSegments;
+    state.counters["segments"] = s.SegmentCount();
     state.counters["order"] = n;
     state.counters["segmentation_s"] = segmentation;
     state.counters["fill_s"] = fill;
@@ -232,7 +233,7 @@ void SolveScaling(benchmark::State& state) {
         }
     }
     grid.system.solver.FreeAnalysisData();
-    state.counters["segments"] = grid.system.solver.nSegments;
+    state.counters["segments"] = grid.system.solver.SegmentCount();
     state.counters["all_s"] = all;
     state.counters["one_s"] = one;
     state.counters["all_over_one"] = all / one;

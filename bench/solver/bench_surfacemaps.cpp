@@ -78,8 +78,8 @@ struct FloorSegments {
 
 FloorSegments FloorArrays(const M139Slvr& s, double rho) {
     FloorSegments f;
-    for (int i = 0; i < s.nSegments; ++i) {
-        const CCondSeg& c = s.vCondSegs[i];
+    for (int i = 0; i < s.SegmentCount(); ++i) {
+        const CCondSeg& c = s.ConductorSegments()[i];
         if (c.iPlacement != CCondSeg::kBuried)
             continue;
         const std::complex<double> w = c.cEarthCurrent * rho / (2.0 * std::numbers::pi * c.dLength);
@@ -184,9 +184,9 @@ void MapOf(benchmark::State& state, int quantity) {
     }
     seconds /= static_cast<double>(state.iterations());
     state.SetLabel(SoilName(soil));
-    state.counters["segments"] = s.nSegments;
+    state.counters["segments"] = s.SegmentCount();
     state.counters["points"] = points;
-    state.counters["ns_pair"] = 1e9 * seconds / (static_cast<double>(points) * s.nSegments);
+    state.counters["ns_pair"] = 1e9 * seconds / (static_cast<double>(points) * s.SegmentCount());
     const auto floor = FloorSeconds().find(static_cast<int>(state.range(1)));
     if (floor != FloorSeconds().end() && floor->second > 0.0)
         state.counters["x_floor"] = seconds / floor->second;

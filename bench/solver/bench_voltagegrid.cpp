@@ -13,6 +13,7 @@
 #include "bench/solver/substation.h"
 #include "solver/groundsolution.h"
 #include "solver/voltagegrid.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ const SolvedGrid& SolvedSubstation() {
         double fill = 0, factor = 0, solve = 0;
         M139Slvr& s = g.grid->system.solver;
         if (g.grid->Solve(fill, factor, solve)) {
-            s.cvec_GrpVoltage[0] = 1000.0;
+            SolverState(s).cvec_GrpVoltage[0] = 1000.0;
             s.ApplyGroupVoltages();
-            s.bSolved = 1;  // solved by hand: a solution is taken only from a solved system
+            SolverState(s).bSolved = 1;  // solved by hand: a solution is taken only from a solved system
             g.solution = GroundSolution::Take(s, 0);
         }
         return g;

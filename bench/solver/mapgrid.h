@@ -8,6 +8,7 @@
 
 #include "common/appdefaults.h"
 #include "solver/groundsolution.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace benchsolver {
@@ -30,9 +31,9 @@ struct MapGrid {
                  s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() && s.ComputeGroundGroupMatrix() &&
                  s.ComputeGroupUnitSolutions();
         if (solved) {
-            s.cvec_GrpVoltage[0] = kMapGridVoltage;
+            SolverState(s).cvec_GrpVoltage[0] = kMapGridVoltage;
             s.ApplyGroupVoltages();
-            s.bSolved = 1;  // solved by hand: a solution is taken only from a solved system
+            SolverState(s).bSolved = 1;  // solved by hand: a solution is taken only from a solved system
             solution = GroundSolution::Take(s, 0);
             solved = solution != nullptr;
         }

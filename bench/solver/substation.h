@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/appdefaults.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace benchsolver {
@@ -38,7 +39,7 @@ struct Substation {
     bool Solve(double& fill, double& factor, double& solve) {
         M139Slvr& s = system.solver;
         s.FreeAnalysisData();
-        s.bSolved = 0;
+        SolverState(s).bSolved = 0;
         if (!s.AllocateModelAArrays())
             return false;
         auto start = Clock::now();

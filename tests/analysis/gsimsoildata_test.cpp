@@ -8,6 +8,7 @@
 #include "soil/csoil.h"
 #include "solver/ccondseg.h"
 #include "tests/analysis/analysisfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     /// The segmentation of a set-up: one 0.5 m rod per group along the x axis at `x` (metres),
     /// groups MAIN-GND, CURR-RET, PROBE-1Y .. PROBE-3B, REFERENCE in this order.
     void SegmentSetUp(const std::vector<double>& x) {
-        slvr.vCondSegs.Clear();
+        slvr.ConductorSegments().Clear();
         for (std::size_t g = 0; g < x.size(); ++g) {
             auto segment = std::make_unique<CCondSeg>(&data, &slvr);
             segment->ptEnd1.Set(x[g], 0.0, 0.0);
@@ -38,10 +39,10 @@ protected:
             segment->dDiameter = 0.01;
             segment->iGroup = static_cast<int>(g);
             segment->UpdateGeometry(0);
-            slvr.vCondSegs.Append(std::move(segment));
+            slvr.ConductorSegments().Append(std::move(segment));
         }
-        slvr.nGndGroups = 9;
-        slvr.nSegments = slvr.vCondSegs.Count();
+        SolverState(slvr).nGndGroups = 9;
+        SolverState(slvr).nSegments = slvr.ConductorSegments().Count();
     }
 
     CSoil soil{nullptr, nullptr, &data};
@@ -70,7 +71,7 @@ TEST_F(GsimSoilData, OneRecordPerProbeAboutTheReferenceProbe) {
 
 TEST_F(GsimSoilData, FailuresShowTheirMessage) {
     SegmentSetUp({-30, 30, 2, 4, 6, -2, -4, -6, 1});
-    slvr.vCondSegs[7].iGroup = 4;  // PROBE-3B loses its rod
+    slvr.ConductorSegments()[7].iGroup = 4;  // PROBE-3B loses its rod
     EXPECT_EQ(StoreGsimSoilData(anal, 0), 0);
     EXPECT_EQ(soil.vSoilMeas.size(), 5u) << "the records before the missing probe stay";
     anal.SetMeasurementModelSteps({});

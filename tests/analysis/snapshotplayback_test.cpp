@@ -137,10 +137,10 @@ TEST_F(SnapshotPlayback, ViewsPaintTheLiveModelWhileTheWorkerChecksItsSnapshot) 
         EXPECT_EQ(model.GetElementAt(i)->vParameters, parameters[static_cast<std::size_t>(i)]) << i;
     // The solver and the probe correction read the live model again, and the segmentation points
     // at the live elements.
-    EXPECT_EQ(site.solver.pModel, static_cast<SolverModel*>(&model));
+    EXPECT_EQ(site.solver.AttachedModel(), static_cast<SolverModel*>(&model));
     EXPECT_EQ(daq.pProbeElements, static_cast<ProbeElementFinder*>(&model));
-    ASSERT_GT(site.solver.vCondSegs.Count(), 0);
-    for (const CCondSeg& segment : site.solver.vCondSegs)
+    ASSERT_GT(site.solver.ConductorSegments().Count(), 0);
+    for (const CCondSeg& segment : site.solver.ConductorSegments())
         EXPECT_TRUE(segment.pOwner == nullptr ||
                     model.ContainsElement(static_cast<const Electrode*>(segment.pOwner)));
 }

@@ -8,6 +8,7 @@
 
 #include "analysisfixture.h"
 #include "solver/ccondseg.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ protected:
 
     void SetUp() override {
         AnalysisFixture::SetUp();
-        slvr.vCondSegs.Clear();
-        slvr.iFirstSegOfGroup.clear();
+        slvr.ConductorSegments().Clear();
+        SolverState(slvr).iFirstSegOfGroup.clear();
         for (int g = 0; g < 9; ++g) {
             auto segment = std::make_unique<CCondSeg>(&data, &slvr);
             segment->ptEnd1.Set(kX[g], 0.0, 0.0);
@@ -29,12 +30,12 @@ protected:
             segment->dDiameter = 0.01;
             segment->iGroup = g;
             segment->UpdateGeometry(0);
-            slvr.vCondSegs.Append(std::move(segment));
-            slvr.iFirstSegOfGroup.push_back(g);
+            slvr.ConductorSegments().Append(std::move(segment));
+            SolverState(slvr).iFirstSegOfGroup.push_back(g);
         }
-        slvr.iFirstSegOfGroup.push_back(9);
-        slvr.nGndGroups = 9;
-        slvr.nSegments = 9;
+        SolverState(slvr).iFirstSegOfGroup.push_back(9);
+        SolverState(slvr).nGndGroups = 9;
+        SolverState(slvr).nSegments = 9;
         // What the measurement model hands the analysis of that segmentation.
         model.nGndGroups = 9;
         model.firstSegmentCentre.clear();

@@ -26,6 +26,7 @@
 #include "library/clbe.h"
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ protected:
         iKyrFunction = 0;
         InstallAnalysisHooks({});
         data.AttachSolver(&slvr);
-        slvr.bCaseSolver = 1;
-        slvr.bShowProgress = 0;
-        slvr.pDaq = &daq;
-        slvr.pAnal = &anal;
+        SolverState(slvr).bCaseSolver = 1;
+        slvr.SetShowProgress(0);
+        SolverState(slvr).pDaq = &daq;
+        SolverState(slvr).pAnal = &anal;
         anal.pKyrDaq = &daq;
         anal.pM139Slvr = &slvr;
         anal.pM139Data = &data;
@@ -130,7 +131,8 @@ TEST_F(GroundAnalysis, RodInUniformSoilGivesItsOwnResistance) {
         daq.vCoherence[j].assign(anal.nFreqSamples * 10, 0.99);
     }
     ASSERT_EQ(anal.KyrInitAnalysis(), 1) << ::testing::PrintToString(user->Messages().size());
-    EXPECT_NEAR(slvr.GrGrpImpedance[0][0], self, 0.03 * self) << "the solver's own rod resistance";
+    EXPECT_NEAR(SolverState(slvr).GrGrpImpedance[0][0], self, 0.03 * self)
+        << "the solver's own rod resistance";
     ASSERT_EQ(anal.KyrDataAnalysis(), 1);
     const int base = static_cast<int>(anal.dBaseFreq / anal.dFreqStep);
     for (int b : {1, base}) {
@@ -164,7 +166,7 @@ TEST_F(GroundAnalysis, TheDefaultProbesPassTheirOwnGuidelinesAroundAGroundingSys
         for (const int function : {0, 2, 3, 4, 5, 10}) {
             SCOPED_TRACE(std::string(grid ? "mat" : "rod") + ", function " + std::to_string(function));
             iKyrFunction = function;
-            slvr.bSegmented = 0;
+            SolverState(slvr).bSegmented = 0;
             user->Clear();
             EXPECT_EQ(slvr.CheckProbeArrangement(), 1);
             for (const auto& message : user->Messages())

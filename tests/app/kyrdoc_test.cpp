@@ -37,6 +37,7 @@
 #include "soil/csoil.h"
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -149,11 +150,11 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(doc.pKyrAnal->pM139Slvr, doc.pM139Slvr);
     EXPECT_EQ(doc.pKyrAnal->pM139Data, doc.pM139Data);
     EXPECT_EQ(doc.pKyrAnal->pDoc, &doc);
-    EXPECT_EQ(doc.pM139Slvr->pAnal, doc.pKyrAnal);
+    EXPECT_EQ(SolverState(*doc.pM139Slvr).pAnal, doc.pKyrAnal);
     EXPECT_EQ(doc.pM139Data->pM139Slvr, doc.pM139Slvr);
-    EXPECT_EQ(doc.pM139Slvr->pM139Data, doc.pM139Data);
-    EXPECT_EQ(doc.pM139Slvr->pDaq, doc.pKyrDaq);
-    EXPECT_EQ(doc.pM139Slvr->bCaseSolver, 1);
+    EXPECT_EQ(SolverState(*doc.pM139Slvr).pM139Data, doc.pM139Data);
+    EXPECT_EQ(SolverState(*doc.pM139Slvr).pDaq, doc.pKyrDaq);
+    EXPECT_EQ(SolverState(*doc.pM139Slvr).bCaseSolver, 1);
     doc.pKyrAnal->dBaseFreq = 50.0;
     EXPECT_EQ(doc.pM139Slvr->AnalysisFrequency(), 50.0) << "the solver analyses at the case's base frequency";
     doc.pKyrDaq->TITLE = "Yard";
@@ -179,7 +180,7 @@ TEST_F(KyrDocTest, CreatesAndCrossLinksItsFiveCaseObjects) {
     EXPECT_EQ(GetDocKyrDaq(nullptr), nullptr);
     RedrawCaseViews(nullptr);  // nothing for no document
     RedrawCaseViews(&doc);
-    doc.pM139Slvr->hooks.BroadcastToViews(2, 0);  // the solver reaches the views through the document
+    doc.pM139Slvr->Hooks().BroadcastToViews(2, 0);  // the solver reaches the views through the document
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{5, 0}, {2, 0}}));
 
     // The ground model's changes mark the case modified; the views hear them from the model they

@@ -29,6 +29,7 @@
 #include "solver/m139slvr.h"
 #include "tests/app/apprun.h"
 #include "tests/app/editorsteps.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "view3d/m139oglview.h"
 #include "view3d/ui/view3dwidget.h"
 
@@ -60,13 +61,13 @@ void AddMatAndFrames(M139Data& model) {
 
 /// The case's solver on the model alone, with 2 kA into the mat.
 bool Solve(M139Slvr& solver) {
-    solver.bCaseSolver = 0;
-    solver.bShowProgress = 0;
+    SolverState(solver).bCaseSolver = 0;
+    solver.SetShowProgress(0);
     if (!solver.GroundSegmentation(1) || !solver.GroundSolution_A())
         return false;
     const double gpr = solver.TiedSystemResistance() * 2000.0;
-    for (int g = 0; g < solver.nGndGroups; ++g)
-        solver.cvec_GrpVoltage[g] = gpr;
+    for (int g = 0; g < solver.GroupCount(); ++g)
+        SolverState(solver).cvec_GrpVoltage[g] = gpr;
     solver.ApplyGroupVoltages();
     return true;
 }

@@ -245,8 +245,8 @@ TEST_F(PlotUpdateTest, TheWorkerComputesTheEarthCurrentFramesAndReportsTheTotalC
 
     const M139Slvr& s = rod.system.solver;
     double expected = 0.0;
-    for (int k = 0; k < s.nSegments; ++k) {
-        const CCondSeg& segment = s.vCondSegs[k];
+    for (int k = 0; k < s.SegmentCount(); ++k) {
+        const CCondSeg& segment = s.ConductorSegments()[k];
         expected += segment.cEarthCurrent.real() * RectangleShare(segment.ptEnd1, segment.ptEnd2, a, h, d);
     }
     const std::complex<double> current = *total.CurrentShown()->current;

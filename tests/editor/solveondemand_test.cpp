@@ -87,8 +87,8 @@ TEST_F(SolveOnDemandTest, UpdatePlotsSolvesOnAWorkerThenMapsWithTheFaultCurrent)
         ADD_FAILURE() << message.text;
     const auto solution = model.Solution();
     ASSERT_TRUE(solution) << "the case holds the solution";
-    EXPECT_EQ(solver.bSegmented, 0) << "the case's solver is neither read nor written";
-    EXPECT_EQ(solver.pModel, &model);
+    EXPECT_EQ(solver.IsSegmented(), 0) << "the case's solver is neither read nor written";
+    EXPECT_EQ(solver.AttachedModel(), &model);
     ASSERT_GT(solution->segments.Count(), 0);
     EXPECT_EQ(solution->segments[0].pOwner, nullptr) << "its segments belong to no element";
 
@@ -184,7 +184,7 @@ TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
     EXPECT_FALSE(view.PlotUpdateRunning());
     ui->RunQueued();
     EXPECT_EQ(model.Solution(), nullptr);
-    EXPECT_EQ(solver.pModel, &model);
+    EXPECT_EQ(solver.AttachedModel(), &model);
     EXPECT_FALSE(frame.VoltageGridShown());
     EXPECT_EQ(g_bBusy.load(), 0);
     EXPECT_EQ(g_bStopRequested.load(), 0) << "the next computation starts unstopped";

@@ -16,6 +16,7 @@
 #include "solver/m139slvr.h"
 #include "tests/editor/editorfixture.h"
 #include "tests/editor/scriptedforms.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(ToolsCommands, EachCommandReachesItsFormOrTheMessageThatStandsForIt) {
     g_EditionCode = 1;
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
-        solver.pHost = c.host ? &record : nullptr;
+        SolverState(solver).pHost = c.host ? &record : nullptr;
         // The case's solution, of the ground model the host record chooses.
         auto solution = std::make_shared<GroundSolution>();
         solution->groundModel = solver.GetGroundModel();
@@ -100,7 +101,7 @@ TEST_F(ToolsCommands, EachCommandReachesItsFormOrTheMessageThatStandsForIt) {
             EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
         }
     }
-    solver.pHost = nullptr;
+    SolverState(solver).pHost = nullptr;
     g_EditionCode = edition;
 }
 

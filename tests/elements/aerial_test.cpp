@@ -27,6 +27,7 @@
 #include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/editordrag.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -192,12 +193,12 @@ TEST_F(Aerial, ShieldCheckMergesCloseVerticesSilentlyAndNeverChangesTheElement) 
         shield->sCondName = "TESTCU";
         shield->sCondSize = c.size;
         shield->sName = "Wire";
-        m_host.solver->sWarnings.clear();
+        SolverState(*m_host.solver).sWarnings.clear();
         const std::vector<double> before = shield->vParameters;
         int remove = 7;
         EXPECT_EQ(shield->Check(remove), 1) << c.size;
         EXPECT_EQ(remove, c.remove) << c.size;
-        EXPECT_EQ(m_host.solver->sWarnings, "") << c.size;
+        EXPECT_EQ(SolverState(*m_host.solver).sWarnings, "") << c.size;
         EXPECT_EQ(shield->vParameters, before) << "the check changes nothing of the element";
         SegmentTable segments;
         EXPECT_EQ(shield->Segment(segments, 3, 4), 1);
@@ -740,7 +741,7 @@ TEST_F(Aerial, ChemicalRodCheckMergesCloseVerticesIntoTheParameters) {
         EXPECT_THAT(rod->vParameters, Pointwise(DoubleNear(1e-12), c.parameters)) << c.name;
         EXPECT_EQ(rod->nParameters, static_cast<int>(c.parameters.size())) << c.name;
         EXPECT_EQ(rod->vVertices.size(), vertices) << c.name << ": the vertex list stays";
-        EXPECT_EQ(m_host.solver->bWarnings, 0) << c.name;
+        EXPECT_EQ(SolverState(*m_host.solver).bWarnings, 0) << c.name;
     }
     // The merged span is segmented: one rod segment and its fill conductors per span left.
     auto rod = ChemRod({{0, 0, -20}, {10, 0, -20}, {10.1, 0, -20}, {20, 0, -20}});

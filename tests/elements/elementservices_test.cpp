@@ -20,6 +20,7 @@
 #include "solver/m139slvr.h"
 #include "solver/segmenttable.h"
 #include "tests/elements/elementfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -251,12 +252,12 @@ TEST_F(ElementTest, ConductorDataFromTheLibrary) {
     m_host.solver = std::make_unique<M139Slvr>();
     EXPECT_EQ(element->GetSystemFrequency(), 60.0);
     // Regression: the case's base frequency was ignored and the look-ups always used 60 Hz.
-    m_host.solver->hooks.AnalysisBaseFrequency = [] { return 50.0; };
+    SolverState(*m_host.solver).hooks.AnalysisBaseFrequency = [] { return 50.0; };
     EXPECT_EQ(element->GetSystemFrequency(), 50.0);
-    m_host.solver->hooks.AnalysisBaseFrequency = [] { return 0.0; };
+    SolverState(*m_host.solver).hooks.AnalysisBaseFrequency = [] { return 0.0; };
     EXPECT_EQ(element->GetSystemFrequency(), 60.0) << "no base frequency known";
     host.dFrequency = 40.0;
-    m_host.solver->pHost = &host;
+    SolverState(*m_host.solver).pHost = &host;
     EXPECT_EQ(element->GetSystemFrequency(), 40.0) << "the host record wins";
 }
 
@@ -324,11 +325,11 @@ TEST_F(ElementTest, SegmentsForTheSolver) {
     CCondSeg* plain = element->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 0, a, b);
     CCondSeg* contributing = element->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 1, a, b);
     CCondSeg* equivalent = element->AddPostArraySegment(1, 1, top, bottom, 0.05, 1e-3, 1.0, 2, 2, a, b);
-    ASSERT_EQ(m_host.solver->vCondSegs.Count(), 2);
-    EXPECT_EQ(m_host.solver->vCondSegs.At(0), plain);
-    EXPECT_EQ(m_host.solver->vCondSegs.At(1), equivalent);
-    ASSERT_EQ(m_host.solver->vContribSegs.Count(), 1);
-    EXPECT_EQ(m_host.solver->vContribSegs.At(0), contributing);
+    ASSERT_EQ(m_host.solver->ConductorSegments().Count(), 2);
+    EXPECT_EQ(m_host.solver->ConductorSegments().At(0), plain);
+    EXPECT_EQ(m_host.solver->ConductorSegments().At(1), equivalent);
+    ASSERT_EQ(m_host.solver->ContributingSegments().Count(), 1);
+    EXPECT_EQ(m_host.solver->ContributingSegments().At(0), contributing);
     EXPECT_THAT(a, ElementsAre(0));
     EXPECT_THAT(b, ElementsAre(0));
     EXPECT_EQ(plain->iKind, 0);

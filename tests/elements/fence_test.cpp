@@ -24,6 +24,7 @@
 #include "solver/solvermodel.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/optionsmodel.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ protected:
     void SetUp() override {
         ConductorTest::SetUp();
         UseTestLibrary({{"2INCH", 2.0}, {"3INCH", 3.0}});
-        m_host.solver->pModel = &m_model;
+        m_host.solver->ReadFrom(&m_model);
     }
     std::unique_ptr<GRD_GE04> MakeFence(double depth, double length, double spacing,
                                         std::vector<std::pair<double, double>> verticesFeet) {
@@ -227,7 +228,7 @@ TEST_F(Fence, CheckReportsAndLengthensOnlyAShortPost) {
         {"two close vertices leave no span", 3, 10, 10, {{0, 0}, {inches2, 0}}, 1, 1, "", 10},
     };
     for (const Case& c : cases) {
-        Solver().sWarnings.clear();
+        SolverState(Solver()).sWarnings.clear();
         auto fence = MakeFence(c.depth, c.length, c.spacing, c.path);
         std::vector<double> expected = fence->vParameters;
         expected[GRD_GE04::Param::kLength] = c.lengthAfter;
@@ -235,7 +236,7 @@ TEST_F(Fence, CheckReportsAndLengthensOnlyAShortPost) {
         EXPECT_EQ(fence->Check(remove), c.result) << c.name;
         EXPECT_EQ(remove, c.remove) << c.name;
         EXPECT_EQ(fence->vParameters, expected) << c.name;
-        EXPECT_THAT(Solver().sWarnings, ::testing::HasSubstr(c.warning)) << c.name;
+        EXPECT_THAT(SolverState(Solver()).sWarnings, ::testing::HasSubstr(c.warning)) << c.name;
     }
     auto lengthened = MakeFence(3, 2, 10, {{0, 0}, {20, 0}});
     int remove = 0;
@@ -254,15 +255,15 @@ TEST_F(Fence, SegmentsPostByPost) {
     auto fence = MakeFence(3, 10, 10, {{0, 0}, {20, 0}});
     SegmentTable unused;
     ASSERT_EQ(fence->Segment(unused, 4, 9), 1);
-    ASSERT_EQ(Solver().vCondSegs.Count(), 1 + 3);
-    EXPECT_EQ(Solver().vContribSegs.Count(), 0);
-    const CCondSeg& fabric = *Solver().vCondSegs.At(0);
+    ASSERT_EQ(Solver().ConductorSegments().Count(), 1 + 3);
+    EXPECT_EQ(Solver().ContributingSegments().Count(), 0);
+    const CCondSeg& fabric = *Solver().ConductorSegments().At(0);
     EXPECT_EQ(fabric.iPlacement, CCondSeg::kAerial);
     EXPECT_EQ(fabric.iKind, CCondSeg::kConductorSegment);
     EXPECT_DOUBLE_EQ(fabric.dDiameter, 0.01);
     EXPECT_DOUBLE_EQ(fabric.ptEnd1.z, 0.0);
     for (int i = 1; i <= 3; ++i) {
-        const CCondSeg& post = *Solver().vCondSegs.At(i);
+        const CCondSeg& post = *Solver().ConductorSegments().At(i);
         EXPECT_EQ(post.iPlacement, CCondSeg::kBuried) << i;
         EXPECT_NEAR(post.dDiameter, 2 * 0.0254, 1e-6) << i;
         EXPECT_NEAR(post.ptEnd1.x, (i - 1) * 10 * kMetresPerFoot, 1e-9) << i;
@@ -283,16 +284,16 @@ TEST_F(Fence, EquivalentModeTakesOnlyLongFences) {
     };
     const Case cases[] = {{"5.5 spacings", 55, 1, 7}, {"5.4 spacings", 54, 0, 0}};
     for (const Case& c : cases) {
-        Solver().vCondSegs.Clear();
-        Solver().vContribSegs.Clear();
+        Solver().ConductorSegments().Clear();
+        Solver().ContributingSegments().Clear();
         auto fence = MakeFence(3, 10, 10, {{0, 0}, {c.length, 0}});
         SegmentTable unused;
         ASSERT_EQ(fence->Segment(unused, 0, 0), 1) << c.name;
-        EXPECT_EQ(Solver().vContribSegs.Count(), c.setAside) << c.name;
+        EXPECT_EQ(Solver().ContributingSegments().Count(), c.setAside) << c.name;
         if (c.equivalentSpans == 0)
             continue;
-        ASSERT_EQ(Solver().vCondSegs.Count(), 1) << c.name;
-        const CCondSeg& eq = *Solver().vCondSegs.At(0);
+        ASSERT_EQ(Solver().ConductorSegments().Count(), 1) << c.name;
+        const CCondSeg& eq = *Solver().ConductorSegments().At(0);
         EXPECT_EQ(eq.iKind, CCondSeg::kEquivalentSegment);
         EXPECT_EQ(eq.iPlacement, CCondSeg::kBuried);
         EXPECT_EQ(eq.sCondType, "Equivalent");
@@ -308,11 +309,11 @@ TEST_F(Fence, ClosedFenceLinksItsClosingSpanToTheFirstPost) {
     auto fence = MakeFence(3, 10, 5, {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}});
     SegmentTable unused;
     ASSERT_EQ(fence->Segment(unused, 0, 0), 1);
-    ASSERT_EQ(Solver().vCondSegs.Count(), 4);
-    ASSERT_EQ(Solver().vContribSegs.Count(), 16);
-    EXPECT_THAT(Solver().vCondSegs.At(0)->vEquivalenced, ElementsAre(0, 1, 2, 3, 4));
-    EXPECT_THAT(Solver().vCondSegs.At(1)->vEquivalenced, ElementsAre(4, 5, 6, 7, 8));
-    EXPECT_THAT(Solver().vCondSegs.At(3)->vEquivalenced, ElementsAre(12, 13, 14, 15, 0));
+    ASSERT_EQ(Solver().ConductorSegments().Count(), 4);
+    ASSERT_EQ(Solver().ContributingSegments().Count(), 16);
+    EXPECT_THAT(Solver().ConductorSegments().At(0)->vEquivalenced, ElementsAre(0, 1, 2, 3, 4));
+    EXPECT_THAT(Solver().ConductorSegments().At(1)->vEquivalenced, ElementsAre(4, 5, 6, 7, 8));
+    EXPECT_THAT(Solver().ConductorSegments().At(3)->vEquivalenced, ElementsAre(12, 13, 14, 15, 0));
 }
 
 TEST_F(Fence, MissingConductorStopsCheckAndSegmentation) {
@@ -322,7 +323,7 @@ TEST_F(Fence, MissingConductorStopsCheckAndSegmentation) {
     EXPECT_EQ(fence->Check(remove), 0);
     SegmentTable unused;
     EXPECT_EQ(fence->Segment(unused, 0, 0), 0);
-    EXPECT_EQ(Solver().vCondSegs.Count(), 0);
+    EXPECT_EQ(Solver().ConductorSegments().Count(), 0);
 }
 
 /// Counts the entities of a kind ("CIRCLE") in DXF text.
@@ -477,11 +478,11 @@ TEST_F(PostArray, PostsAreSteelPipesNamedByTheirMillimetres) {
     EXPECT_EQ(array->PostSize(), "76mm") << "76.2 mm without decimals";
     SegmentTable unused;
     ASSERT_EQ(array->Segment(unused, 0, 0), 1);
-    ASSERT_EQ(Solver().vCondSegs.Count(), 1 + 3);
-    const CCondSeg& connector = *Solver().vCondSegs.At(0);
+    ASSERT_EQ(Solver().ConductorSegments().Count(), 1 + 3);
+    const CCondSeg& connector = *Solver().ConductorSegments().At(0);
     EXPECT_EQ(connector.iPlacement, CCondSeg::kAerial);
     EXPECT_NEAR(connector.ptEnd1.z, -2 * kMetresPerFoot, 1e-12) << "at the connecting conductor's depth";
-    const CCondSeg& post = *Solver().vCondSegs.At(1);
+    const CCondSeg& post = *Solver().ConductorSegments().At(1);
     EXPECT_EQ(post.sCondType, "STEEP_PIPE");
     EXPECT_EQ(post.sCondSize, "76mm");
     EXPECT_DOUBLE_EQ(post.dResistancePerLength, GRD_GE43::kPostResistance);

@@ -17,6 +17,7 @@
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -180,12 +181,12 @@ TEST_F(GroundMats, DataCheckLeavesATooFineMatOutWithoutAWarning) {
         mat->sCondSize = "HALF";
         const std::vector<double> before = mat->vParameters;
         const bool passes = k.passes;
-        m_host.solver->sWarnings.clear();
+        SolverState(*m_host.solver).sWarnings.clear();
         int remove = 5;
         EXPECT_EQ(mat->Check(remove), 1) << k.name;
         EXPECT_EQ(remove, passes ? 0 : 1) << k.name << ": a too fine mat is left out of the analysis";
         // A warning would end the segmentation of the whole model.
-        EXPECT_EQ(m_host.solver->sWarnings, "") << k.name;
+        EXPECT_EQ(SolverState(*m_host.solver).sWarnings, "") << k.name;
         SegmentTable segments;
         EXPECT_EQ(mat->Segment(segments, 0, 0), passes ? 1 : 0) << k.name;
         EXPECT_EQ(segments.Count() > 0, passes) << k.name;
@@ -427,10 +428,10 @@ TEST_F(GroundMats, NonUniformMatCheckMessages) {
         mat->sCondSize = "HALF";
         mat->vParameters = k.parameters;
         mat->ParametersToGeometry();
-        m_host.solver->sWarnings.clear();
+        SolverState(*m_host.solver).sWarnings.clear();
         int remove = 0;
         EXPECT_EQ(mat->Check(remove), std::string(k.text).empty() ? 1 : 0) << k.name;
-        EXPECT_EQ(m_host.solver->sWarnings, k.text) << k.name;
+        EXPECT_EQ(SolverState(*m_host.solver).sWarnings, k.text) << k.name;
     }
 }
 

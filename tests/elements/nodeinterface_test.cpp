@@ -14,6 +14,7 @@
 #include "forms/itemkind.h"
 #include "forms/testing/formcontract.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace elementtest {
 namespace {
@@ -120,12 +121,13 @@ TEST_F(NodeInterface, CheckReportsADifferentGroupAndLeavesIt) {
     int remove = 1;
     EXPECT_EQ(n->Check(remove), 1);
     EXPECT_EQ(remove, 0);
-    EXPECT_EQ(m_host.solver->sWarnings, "");
+    EXPECT_EQ(SolverState(*m_host.solver).sWarnings, "");
     n->sGroup = "OLD";
     EXPECT_EQ(n->Check(remove), 0);
     EXPECT_EQ(n->sGroup, "OLD");
-    EXPECT_EQ(m_host.solver->bWarnings, 1);
-    EXPECT_EQ(m_host.solver->sWarnings, "\r\nA grounding interface group would change from OLD to G1\r\n");
+    EXPECT_EQ(SolverState(*m_host.solver).bWarnings, 1);
+    EXPECT_EQ(SolverState(*m_host.solver).sWarnings,
+              "\r\nA grounding interface group would change from OLD to G1\r\n");
 }
 
 TEST_F(NodeInterface, ValueBarFromTheName) {

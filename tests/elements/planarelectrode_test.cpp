@@ -19,6 +19,7 @@
 #include "solver/programmodes.h"
 #include "solver/segmenttable.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace elementtest {
@@ -151,7 +152,7 @@ TEST_F(PlanarElectrode, CheckListsAMissingConductor) {
     int remove = -1;
     EXPECT_EQ(plate->Check(remove), 0);
     EXPECT_EQ(remove, 0);
-    EXPECT_EQ(m_host.solver->vMissingConductors, std::vector<std::string>{"COP_CLAD/3/4"});
+    EXPECT_EQ(SolverState(*m_host.solver).vMissingConductors, std::vector<std::string>{"COP_CLAD/3/4"});
     plate->sCondName = "TESTCU";
     plate->sCondSize = "1/0";
     EXPECT_EQ(plate->Check(remove), 1);
@@ -177,7 +178,7 @@ TEST_F(PlanarElectrode, ARodBesideAPlateIsNotSolved) {
     plate->pM139Slvr = &system.solver;
     system.model.elements.push_back(plate.get());
     EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
-    EXPECT_EQ(system.solver.bSegmented, 0);
+    EXPECT_EQ(system.solver.IsSegmented(), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"planar electrode not supported"});
 }
 

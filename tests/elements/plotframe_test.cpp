@@ -17,6 +17,7 @@
 #include "platform/testing/recordingdc.h"
 #include "render/viewtransform.h"
 #include "tests/elements/elementfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/solvedrod.h"
 
 namespace elementtest {
@@ -297,7 +298,7 @@ TEST_F(PlotFrameTest, ATouchReferenceTheSolutionLacksIsSaidAndMapsNothing) {
         element.vParameters[c.groupParameter] = 0;
         const auto request = c.frame.GridRequest(*solution, kTouchVoltage, &failure);
         ASSERT_TRUE(request);
-        EXPECT_EQ(request->touchReference, rod.system.solver.cvec_GrpVoltage[0]);
+        EXPECT_EQ(request->touchReference, SolverState(rod.system.solver).cvec_GrpVoltage[0]);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/testelement.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(Polylines, ShortPiecesAreMergedForTheAnalysisOnly) {
     EXPECT_EQ(stub->Check(remove), 1);
     EXPECT_EQ(remove, 1) << "no piece three diameters long: left out of the analysis";
     EXPECT_EQ(stub->vVertices.size(), 2u);
-    EXPECT_EQ(m_host.solver->sWarnings, "");
+    EXPECT_EQ(SolverState(*m_host.solver).sWarnings, "");
     segments.Clear();
     stub->Segment(segments, 0, 0);
     EXPECT_EQ(segments.Count(), 0);

@@ -286,7 +286,7 @@ TEST_F(PostArrayFormRuns, SteelRefusalsReopenWithTheValuesApplied) {
 TEST_F(PostArrayFormRuns, SteelEquivalentSearchStartsAfresh) {
     elementtest::OptionsModel model;
     model.options.iEquivalentMode = 1;
-    m_host.solver->pModel = &model;
+    m_host.solver->ReadFrom(&model);
     m_host.equivalentRadius = 0.125;
     auto steel = Steel({{0, 0}, {200, 0}});
     // A radius found in another soil must not be taken.
@@ -300,7 +300,7 @@ TEST_F(PostArrayFormRuns, SteelEquivalentSearchStartsAfresh) {
     });
     EXPECT_EQ(steel->Properties(), 1);
     EXPECT_NEAR(steel->vParameters[GRD_GE43::Param::kLogEquivalentDiameter], std::log(0.125), 1e-12);
-    m_host.solver->pModel = nullptr;
+    m_host.solver->ReadFrom(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "solver/ccondseg.h"
 #include "solver/segmenttable.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace elementtest {
 namespace {
@@ -106,14 +107,14 @@ TEST_F(RebarBlock, CheckAgainstTheGround) {
         {"too thin", -1, 0.005, 1, 1, -1, 0.005, false},
     };
     for (const auto& c : cases) {
-        m_host.solver->sWarnings.clear();
+        SolverState(*m_host.solver).sWarnings.clear();
         auto b = Block(10, 10, c.height, c.z);
         int remove = -1;
         EXPECT_EQ(b->Check(remove), c.result) << c.name;
         EXPECT_EQ(remove, c.remove) << c.name;
         EXPECT_NEAR(b->vParameters[P::kZ], c.newZ, 1e-12) << c.name;
         EXPECT_NEAR(b->vParameters[P::kSizeZ], c.newHeight, 1e-12) << c.name;
-        EXPECT_EQ(!m_host.solver->sWarnings.empty(), c.reported) << c.name;
+        EXPECT_EQ(!SolverState(*m_host.solver).sWarnings.empty(), c.reported) << c.name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/testing/recordingdc.h"
 #include "solver/ccondseg.h"
 #include "tests/elements/conductorfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST_F(Ring, DataCheckAndDxfCircle) {
     int remove = 0;
     EXPECT_EQ(tiny->Check(remove), 1);
     EXPECT_EQ(remove, 1) << "a radius below three diameters of half an inch is left out";
-    EXPECT_EQ(m_host.solver->sWarnings, "") << "without a warning that would end the segmentation";
+    EXPECT_EQ(SolverState(*m_host.solver).sWarnings, "")
+        << "without a warning that would end the segmentation";
     SegmentTable segments;
     EXPECT_EQ(tiny->Segment(segments, 0, 0), 1);
     EXPECT_EQ(segments.Count(), 0);

@@ -17,6 +17,7 @@
 #include "solver/elementtype.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/testelement.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -146,8 +147,8 @@ TEST_F(Rods, MeterPositionMarkerSetsTheSolversOrigin) {
     SegmentTable segments;
     ASSERT_EQ(marker->Segment(segments, -1, 0), 1);
     EXPECT_EQ(segments.Count(), 0);
-    EXPECT_NEAR(m_host.solver->dInstPosX, 3.048 + 1, 1e-12);
-    EXPECT_NEAR(m_host.solver->dInstPosY, -6.096 + 1, 1e-12);
+    EXPECT_NEAR(SolverState(*m_host.solver).dInstPosX, 3.048 + 1, 1e-12);
+    EXPECT_NEAR(SolverState(*m_host.solver).dInstPosY, -6.096 + 1, 1e-12);
 }
 
 }  // namespace

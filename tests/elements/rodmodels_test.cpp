@@ -27,6 +27,7 @@
 #include "solver/soillayer.h"
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/editordrag.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         c->GeometryToParameters();
         m_host.elements.push_back(std::move(c));
     }
-    std::string Warnings() const { return m_host.solver->sWarnings; }
+    std::string Warnings() const { return SolverState(*m_host.solver).sWarnings; }
     static std::vector<std::string> Rows(Electrode& e) {
         std::vector<MaterialItem> items;
         EXPECT_EQ(e.GetMaterials(items), 1);
@@ -182,7 +183,7 @@ TEST_F(RodModels, DataChecksAtTheirLimits) {
         {"rods closer than 3 diameters", [&] { return array(0.187); }, 1, 1, ""},
     };
     for (const Case& c : cases) {
-        m_host.solver->sWarnings.clear();
+        SolverState(*m_host.solver).sWarnings.clear();
         auto element = c.make();
         int remove = -1;
         EXPECT_EQ(element->Check(remove), c.result) << c.name;
@@ -410,12 +411,12 @@ TEST_F(RodModels, SeveralMeterMarkersTheLastSetsTheOrigin) {
     SegmentTable segments;
     for (auto& e : m_host.elements)
         ASSERT_EQ(e->Segment(segments, -1, 0), 1);
-    EXPECT_NEAR(m_host.solver->dInstPosX, 20 * 0.3048, 1e-12);
+    EXPECT_NEAR(SolverState(*m_host.solver).dInstPosX, 20 * 0.3048, 1e-12);
     int remove = 0;
     EXPECT_EQ(m_host.elements[0]->Check(remove), 0) << "the marker that does not count is marked";
-    EXPECT_EQ(m_host.solver->sCheckNotes, "");
+    EXPECT_EQ(SolverState(*m_host.solver).sCheckNotes, "");
     EXPECT_EQ(m_host.elements[1]->Check(remove), 1);
-    EXPECT_EQ(m_host.solver->sCheckNotes,
+    EXPECT_EQ(SolverState(*m_host.solver).sCheckNotes,
               "\r\nThe model has 2 meter position markers: the last one sets the measurement origin\r\n");
     EXPECT_EQ(Warnings(), "") << "a note, which lets the analysis go on";
 }

@@ -22,6 +22,7 @@
 #include "tests/elements/conductorfixture.h"
 #include "tests/elements/editordrag.h"
 #include "tests/elements/testelement.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -284,8 +285,8 @@ TEST_F(StraightConductors, DataCheckLeavesAShortConductorOutWithoutAWarning) {
     EXPECT_EQ(stub->Check(remove), 1);
     EXPECT_EQ(remove, 1);
     EXPECT_EQ(stub->vParameters, before);
-    EXPECT_EQ(m_host.solver->bWarnings, 0);
-    EXPECT_EQ(m_host.solver->sWarnings, "");
+    EXPECT_EQ(SolverState(*m_host.solver).bWarnings, 0);
+    EXPECT_EQ(SolverState(*m_host.solver).sWarnings, "");
     SegmentTable segments;
     EXPECT_EQ(stub->Segment(segments, 0, 3), 1);
     EXPECT_EQ(segments.Count(), 0);
@@ -305,7 +306,7 @@ TEST_F(StraightConductors, DataCheckLeavesAShortConductorOutWithoutAWarning) {
     unknown->sCondName = "NOSUCH";
     EXPECT_EQ(unknown->Check(remove), 0);
     EXPECT_EQ(unknown->Check(remove), 0);
-    EXPECT_THAT(m_host.solver->vMissingConductors, ElementsAre("NOSUCH/4/0"));
+    EXPECT_THAT(SolverState(*m_host.solver).vMissingConductors, ElementsAre("NOSUCH/4/0"));
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -527,10 +528,10 @@ TEST_F(StraightConductors, GemSwitchWidthAndCheck) {
         g->vParameters[6] = k.resistivity;
         g->vParameters[7] = k.width;
         g->ParametersToGeometry();
-        m_host.solver->sWarnings.clear();
+        SolverState(*m_host.solver).sWarnings.clear();
         int remove = 0;
         EXPECT_EQ(g->Check(remove), k.result) << k.name;
-        EXPECT_THAT(m_host.solver->sWarnings, HasSubstr(k.text)) << k.name;
+        EXPECT_THAT(SolverState(*m_host.solver).sWarnings, HasSubstr(k.text)) << k.name;
     }
 }
 

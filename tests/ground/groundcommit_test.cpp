@@ -27,6 +27,7 @@
 #include "solver/ccondseg.h"
 #include "solver/groundsolution.h"
 #include "tests/ground/groundfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace groundtest {
 namespace {
@@ -162,12 +163,12 @@ TEST_F(Commit, NoSegmentOutlivesAChangeOfItsElement) {
     for (const auto& [name, apply] : changes) {
         auto segment = std::make_unique<CCondSeg>(&m_model, &m_solver);
         segment->pOwner = &At(0);
-        m_solver.vCondSegs.Append(std::move(segment));
-        m_solver.bSegmented = 1;
-        m_solver.bSolved = 1;
+        m_solver.ConductorSegments().Append(std::move(segment));
+        SolverState(m_solver).bSegmented = 1;
+        SolverState(m_solver).bSolved = 1;
         apply();
-        EXPECT_TRUE(m_solver.vCondSegs.Empty()) << name;
-        EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0) << name;
+        EXPECT_TRUE(m_solver.ConductorSegments().Empty()) << name;
+        EXPECT_EQ(m_solver.IsSegmented() + m_solver.IsSolved(), 0) << name;
     }
 }
 
@@ -259,12 +260,12 @@ TEST_F(Commit, ASoilChangeIsOneUndoStepThatDropsTheSolution) {
     }
     EXPECT_TRUE(heard.empty());
 
-    m_solver.bSegmented = m_solver.bSolved = 1;
+    SolverState(m_solver).bSegmented = SolverState(m_solver).bSolved = 1;
     GroundCommit commit(m_model);
     commit.ModifySoil();
     m_model.SetSoilState(typed);
     ASSERT_EQ(commit.Push("Soil Model"), 1);
-    EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0) << "the solution was for the other soil";
+    EXPECT_EQ(m_solver.IsSegmented() + m_solver.IsSolved(), 0) << "the solution was for the other soil";
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].description, "Soil Model");
     EXPECT_EQ(m_model.bModified, 1);
@@ -286,9 +287,9 @@ TEST_F(Commit, SoilLayersSetByTheCommitPathAreOneStepAlsoInsideAnOpenSoilCommit)
     std::vector<ModelChange> heard;
     const int id = m_model.AddObserver([&](const ModelChange& change) { heard.push_back(change); });
 
-    m_solver.bSegmented = m_solver.bSolved = 1;
+    SolverState(m_solver).bSegmented = SolverState(m_solver).bSolved = 1;
     ASSERT_EQ(CommitSoilLayers(m_model, fitted, "Soil Interpretation"), 1);
-    EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, 0);
+    EXPECT_EQ(m_solver.IsSegmented() + m_solver.IsSolved(), 0);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].description, "Soil Interpretation");
     EXPECT_EQ(CommitSoilLayers(m_model, fitted, "Soil Interpretation"), 0) << "the same layers make no step";

@@ -423,7 +423,7 @@ TEST_P(GroundDamage, RefusedAndTheModelKept) {
     const std::string before = Write(m_model);
     EXPECT_EQ(Read(m_model, file), 0);
     EXPECT_EQ(Write(m_model), before) << "the model is unchanged by a file that fails";
-    EXPECT_EQ(m_solver.bSegmented, 0);
+    EXPECT_EQ(m_solver.IsSegmented(), 0);
     ASSERT_GE(Messages().size(), 2u);
     EXPECT_NE(Messages()[0].find(GetParam().message), std::string::npos) << Messages()[0];
     EXPECT_EQ(Messages().back(), "Error reading grounding system data file: " + m_folder.File("ground.dat"));

@@ -15,6 +15,7 @@
 #include "solver/segmenttable.h"
 #include "solver/soillayer.h"
 #include "tests/ground/groundfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace groundtest {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(GroundSnapshot, TheRunsSoilStaysInTheSnapshotUntilACompletedAnalysisHands
         const ElementFindings findings = snapshot.CollectFindings();
         EXPECT_EQ(findings.soilEstimate.has_value(), c.completed && c.estimated);
         m_model.bModified = c.userEditMeanwhile ? 1 : 0;
-        m_solver.bSegmented = m_solver.bSolved = 1;  // the run's solution
+        SolverState(m_solver).bSegmented = SolverState(m_solver).bSolved = 1;  // the run's solution
 
         snapshot.HandSoilBack(m_model, findings);
         EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), *c.after));
@@ -172,11 +173,11 @@ TEST_F(GroundSnapshot, TheRunsSoilStaysInTheSnapshotUntilACompletedAnalysisHands
                   c.step);
         // The estimate is a result the case's data give again, not a change of the user's.
         EXPECT_EQ(m_model.bModified, c.userEditMeanwhile ? 1 : 0);
-        EXPECT_EQ(m_solver.bSegmented + m_solver.bSolved, c.solutionKept ? 2 : 0);
+        EXPECT_EQ(m_solver.IsSegmented() + m_solver.IsSolved(), c.solutionKept ? 2 : 0);
         if (c.step) {
             m_model.Undo();
             EXPECT_TRUE(SameSoilLayers(m_model.CopySoilLayers(), taken));
-            EXPECT_EQ(m_solver.bSolved, 0) << "the solution was made in the estimate";
+            EXPECT_EQ(m_solver.IsSolved(), 0) << "the solution was made in the estimate";
         }
     }
 }

@@ -45,7 +45,7 @@ TEST_F(ModelServices, NewModel) {
     EXPECT_EQ(m_model.vSoilLayers.size(), 2u);
     EXPECT_EQ(m_model.soilControls.nComplexImages, 8);
     EXPECT_TRUE(std::isinf(m_model.dOglCamera[0]));
-    EXPECT_EQ(m_solver.pModel, &m_model);
+    EXPECT_EQ(m_solver.AttachedModel(), &m_model);
 }
 
 TEST_F(ModelServices, LayerTitles) {

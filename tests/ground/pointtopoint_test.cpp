@@ -26,6 +26,7 @@
 #include "solver/m139slvr.h"
 #include "tests/ground/groundfixture.h"
 #include "tests/ground/testwire.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace groundtest {
 namespace {
@@ -69,11 +70,11 @@ protected:
         // The solver answers model A whatever the host chooses in the edition this program ships.
         m_savedEdition = g_EditionCode;
         g_EditionCode = 1;
-        m_solver.pHost = &m_host;
-        m_solver.bShowProgress = 0;
+        SolverState(m_solver).pHost = &m_host;
+        m_solver.SetShowProgress(0);
     }
     void TearDown() override {
-        m_solver.pHost = nullptr;
+        SolverState(m_solver).pHost = nullptr;
         g_EditionCode = m_savedEdition;
         GroundTest::TearDown();
     }
@@ -86,20 +87,20 @@ protected:
     void SetTerminals(int model, std::vector<std::string> names, const std::vector<std::vector<Complex>>& z) {
         m_host.iGroundModel = model;
         const int n = static_cast<int>(names.size());
-        m_solver.nGndTerminals = n;
-        m_solver.vGndTerminalNames = std::move(names);
+        SolverState(m_solver).nGndTerminals = n;
+        SolverState(m_solver).vGndTerminalNames = std::move(names);
         m_solver.FreeAnalysisData();
         if (model == 3) {
-            m_solver.cmat_TermImpedance.Reset(NewComplexSquareArray(n));
+            SolverState(m_solver).cmat_TermImpedance.Reset(NewComplexSquareArray(n));
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
-                    m_solver.cmat_TermImpedance[i][j] =
+                    SolverState(m_solver).cmat_TermImpedance[i][j] =
                         z[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
         } else {
-            m_solver.rmat_TermImpedance.Reset(NewRealSquareArray(n));
+            SolverState(m_solver).rmat_TermImpedance.Reset(NewRealSquareArray(n));
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < n; ++j)
-                    m_solver.rmat_TermImpedance[i][j] =
+                    SolverState(m_solver).rmat_TermImpedance[i][j] =
                         z[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].real();
         }
     }
@@ -174,7 +175,7 @@ TEST_F(PointToPoint, ModelAOnlyExplainsHowToEnableTheFunction) {
     int forms = 0;
     ScopedRunner runner([&](CxDialog&) { return ++forms, 1; });
     m_model.ShowPointToPointImpedance();
-    m_solver.pHost = nullptr;
+    SolverState(m_solver).pHost = nullptr;
     m_model.ShowPointToPointImpedance();
     EXPECT_EQ(forms, 0);
     const std::string message =
@@ -350,15 +351,15 @@ TEST_F(PointToPoint, TwoRodsSolvedAgreeWithTheClosedForms) {
     m_model.AppendElement(std::make_unique<TestWire>(&m_model, 0, "ROD-1", "BUS-1"));
     m_model.AppendElement(std::make_unique<TestWire>(&m_model, 0, "ROD-2", "BUS-2", Point3D(distance, 0, 0)));
     m_host.iGroundModel = 0;
-    ASSERT_EQ(m_solver.GroundSegmentation(1), 1) << m_solver.sWarnings;
+    ASSERT_EQ(m_solver.GroundSegmentation(1), 1) << SolverState(m_solver).sWarnings;
     ASSERT_EQ(m_solver.GroundSolution_A(), 1) << ::testing::PrintToString(Messages());
-    ASSERT_EQ(m_solver.nGndTerminals, 2);
+    ASSERT_EQ(m_solver.TerminalCount(), 2);
     std::vector<std::vector<double>> y(2, std::vector<double>(2));
     for (std::size_t i = 0; i < 2; ++i)
         for (std::size_t j = 0; j < 2; ++j)
             y[i][j] = m_host.cTerminalAdmittance[i][j].real();
     const auto z = Inverse(y);
-    const std::vector<std::string> names = m_solver.vGndTerminalNames;
+    const std::vector<std::string> names = m_solver.TerminalNames();
     SetTerminals(1, names, {{z[0][0], z[0][1]}, {z[1][0], z[1][1]}});
 
     const double self = rho / (2 * std::numbers::pi * length) * (std::log(4 * length / radius) - 1.0);

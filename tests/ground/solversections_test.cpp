@@ -11,6 +11,7 @@
 #include "solver/gndsegnode.h"
 #include "solver/m139slvr.h"
 #include "tests/ground/groundfixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace groundtest {
 namespace {
@@ -31,7 +32,7 @@ protected:
             segment->sCondType = "COPPER";
             segment->sCondSize = "4/0";
             segment->UpdateGeometry(1);
-            s.vCondSegs.Append(std::move(segment));
+            s.ConductorSegments().Append(std::move(segment));
         }
         auto contributing = std::make_unique<CCondSeg>(&model, &s);
         contributing->iKind = CCondSeg::kContributingSegment;
@@ -40,36 +41,36 @@ protected:
         contributing->sCondType = "STEEL";
         contributing->sCondSize = "ROD";
         contributing->UpdateGeometry(1);
-        s.vContribSegs.Append(std::move(contributing));
+        s.ContributingSegments().Append(std::move(contributing));
         GndSegNode node;
         node.ptPosition.Set(10.0, 0.0, -0.5);
         node.vSegments = {0, 1};
         node.iKind = GndSegNode::kBuriedNetwork;
-        s.vGndSegNodes.push_back(node);
-        s.vGndSegNodes.push_back(GndSegNode());
-        s.nNetNodes = 0;
-        s.nAerNodes = 0;
-        s.nGndNodes = 2;
-        s.sGrpSymbolicName = {"MAIN-GND"};
-        s.vGndTerminalNames = {"MAIN-GND"};
-        s.iFirstSegOfGroup = {0, 2};
-        s.iTermToGroup = {0};
-        s.iGroupToTerm = {0};
-        s.iInnerToGroup = {};
-        s.iTermToNode = {-1};
-        s.iIgnoredLayers = {4, 7};
-        s.nGndGroups = 1;
-        s.nGndTerminals = 1;
-        s.nSegments = 2;
-        s.dMaxGroundLength = 20.0;
-        s.bSegmented = 1;
+        SolverState(s).vGndSegNodes.push_back(node);
+        SolverState(s).vGndSegNodes.push_back(GndSegNode());
+        SolverState(s).nNetNodes = 0;
+        SolverState(s).nAerNodes = 0;
+        SolverState(s).nGndNodes = 2;
+        SolverState(s).sGrpSymbolicName = {"MAIN-GND"};
+        SolverState(s).vGndTerminalNames = {"MAIN-GND"};
+        SolverState(s).iFirstSegOfGroup = {0, 2};
+        SolverState(s).iTermToGroup = {0};
+        SolverState(s).iGroupToTerm = {0};
+        SolverState(s).iInnerToGroup = {};
+        SolverState(s).iTermToNode = {-1};
+        SolverState(s).iIgnoredLayers = {4, 7};
+        SolverState(s).nGndGroups = 1;
+        SolverState(s).nGndTerminals = 1;
+        SolverState(s).nSegments = 2;
+        SolverState(s).dMaxGroundLength = 20.0;
+        SolverState(s).bSegmented = 1;
         ASSERT_EQ(s.AllocateAnalysisData(), 1);
-        s.GrGrpAdmittance[0][0] = 0.25;
-        s.GrGrpImpedance[0][0] = 4.0;
-        s.dTermToInnerXfer[0][0] = 1.0;
-        s.GrGrpUnitSolution[0][0] = 0.5;
-        s.GrGrpUnitSolution[0][1] = -0.125;
-        s.bSolved = 1;
+        SolverState(s).GrGrpAdmittance[0][0] = 0.25;
+        SolverState(s).GrGrpImpedance[0][0] = 4.0;
+        SolverState(s).dTermToInnerXfer[0][0] = 1.0;
+        SolverState(s).GrGrpUnitSolution[0][0] = 0.5;
+        SolverState(s).GrGrpUnitSolution[0][1] = -0.125;
+        SolverState(s).bSolved = 1;
     }
 };
 
@@ -139,20 +140,20 @@ TEST_F(SolverSections, ReadBackByTheSameRelease) {
     M139Data copy;
     copy.AttachSolver(&solver);
     ASSERT_EQ(Read(copy, first), 1) << ::testing::PrintToString(Messages());
-    EXPECT_EQ(solver.bSegmented, 1);
-    EXPECT_EQ(solver.bSolved, 1);
-    EXPECT_EQ(solver.vCondSegs.Count(), 2);
-    EXPECT_EQ(solver.vContribSegs.Count(), 1);
-    EXPECT_EQ(solver.vContribSegs[0].vEquivalenced, (std::vector<int>{0, 1}));
-    EXPECT_NEAR(solver.vCondSegs[1].dLength, 10.0, 1e-12) << "the geometry is completed";
-    ASSERT_EQ(solver.vGndSegNodes.size(), 2u);
-    EXPECT_TRUE(solver.vGndSegNodes[1].vSegments.empty());
-    EXPECT_EQ(solver.nGndGroups, 1);
-    EXPECT_EQ(solver.nGndTerminals, 1);
-    EXPECT_EQ(solver.nSegments, 2);
-    EXPECT_EQ(solver.iIgnoredLayers, (std::vector<int>{4, 7}));
-    EXPECT_EQ(solver.dMaxGroundLength, 20.0);
-    EXPECT_EQ(solver.GrGrpUnitSolution[0][1], -0.125);
+    EXPECT_EQ(solver.IsSegmented(), 1);
+    EXPECT_EQ(solver.IsSolved(), 1);
+    EXPECT_EQ(solver.ConductorSegments().Count(), 2);
+    EXPECT_EQ(solver.ContributingSegments().Count(), 1);
+    EXPECT_EQ(solver.ContributingSegments()[0].vEquivalenced, (std::vector<int>{0, 1}));
+    EXPECT_NEAR(solver.ConductorSegments()[1].dLength, 10.0, 1e-12) << "the geometry is completed";
+    ASSERT_EQ(SolverState(solver).vGndSegNodes.size(), 2u);
+    EXPECT_TRUE(SolverState(solver).vGndSegNodes[1].vSegments.empty());
+    EXPECT_EQ(solver.GroupCount(), 1);
+    EXPECT_EQ(solver.TerminalCount(), 1);
+    EXPECT_EQ(solver.SegmentCount(), 2);
+    EXPECT_EQ(SolverState(solver).iIgnoredLayers, (std::vector<int>{4, 7}));
+    EXPECT_EQ(solver.MaxGroundLength(), 20.0);
+    EXPECT_EQ(SolverState(solver).GrGrpUnitSolution[0][1], -0.125);
     EXPECT_EQ(Write(copy), first);
 }
 
@@ -162,8 +163,8 @@ TEST_F(SolverSections, ASolvedFileReadBackWritesTheSameBytes) {
     // the one read back: a solved file opened and saved again changed its segments (0.4 % for a
     // segment of 0.3 m some 12 km from the origin).
     Segment(m_model, m_solver);
-    for (int i = 0; i < m_solver.vCondSegs.Count(); ++i) {
-        CCondSeg& segment = m_solver.vCondSegs[i];
+    for (int i = 0; i < m_solver.ConductorSegments().Count(); ++i) {
+        CCondSeg& segment = m_solver.ConductorSegments()[i];
         segment.ptEnd1.Set(12345.678912 + i / 3.0, -4321.0987654, -0.5 - i / 7.0);
         segment.ptEnd2.Set(12345.9876543 + i / 3.0, -4321.123456789, -0.5123456789);
         segment.dResistancePerLength = 1.6e-4 / 3.0;
@@ -186,7 +187,7 @@ TEST_F(SolverSections, ASolvedFileReadBackWritesTheSameBytes) {
 TEST_F(SolverSections, UnsegmentedAndUnsolvedSolvers) {
     EXPECT_EQ(Write(m_model).find("MAX_GROUND_LENGTH"), std::string::npos);
     Segment(m_model, m_solver);
-    m_solver.bSolved = 0;
+    SolverState(m_solver).bSolved = 0;
     const std::string text = Write(m_model);
     EXPECT_NE(text.find("GROUND_SEGMENTATION_OBJECTS"), std::string::npos);
     EXPECT_EQ(text.find("GROUND_SOLUTION_DATA"), std::string::npos);
@@ -202,8 +203,8 @@ TEST_F(SolverSections, SolutionLinesWithWrongWordCounts) {
     M139Data copy;
     copy.AttachSolver(&solver);
     EXPECT_EQ(Read(copy, text), 0);
-    EXPECT_EQ(solver.bSolved, 0);
-    EXPECT_EQ(solver.bSegmented, 0) << "the sections of a file that failed are dropped";
+    EXPECT_EQ(solver.IsSolved(), 0);
+    EXPECT_EQ(solver.IsSegmented(), 0) << "the sections of a file that failed are dropped";
     EXPECT_EQ(Messages().front(),
               "Invalid ground solution data in file ground.dat\r\nLast Line Read:  0.25 4.0");
 }

@@ -13,6 +13,7 @@
 #include "solver/ccondseg.h"
 #include "solver/elementtype.h"
 #include "solver/m139slvr.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace groundtest {
 
@@ -51,8 +52,8 @@ public:
         if (group < 0) {
             // The marker records the instrument position.
             if (M139Slvr* solver = SegmentingSolver(); solver != nullptr && m_type == 13) {
-                solver->dInstPosX = m_position.x;
-                solver->dInstPosY = m_position.y;
+                SolverState(*solver).dInstPosX = m_position.x;
+                SolverState(*solver).dInstPosY = m_position.y;
             }
             return 1;
         }

@@ -109,11 +109,11 @@ TEST_F(CaseFileFuzz, CaseResults) {
         // Compared bit for bit: a damaged file may well have filled the arrays with NaN before.
         const std::string before = Bits(reader->analysis.CaseResults());
         const std::string tables = Bits(reader->solver.CaseTables());
-        const int segments = reader->solver.vCondSegs.Count();
+        const int segments = reader->solver.ConductorSegments().Count();
         if (!reader->daq.RecallCaseResults(0)) {
             EXPECT_EQ(Bits(reader->analysis.CaseResults()), before);
             EXPECT_EQ(Bits(reader->solver.CaseTables()), tables);
-            EXPECT_EQ(reader->solver.vCondSegs.Count(), segments);
+            EXPECT_EQ(reader->solver.ConductorSegments().Count(), segments);
         }
     });
 }

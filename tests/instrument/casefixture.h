@@ -25,6 +25,7 @@
 #include "solver/m139slvr.h"
 #include "tests/common/testsupport.h"
 #include "tests/instrument/plaincase.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 // Case-file tests start from a program just set up (name tables filled, no hooks, recording user
 // interaction) and an acquisition object linked, as a document links it, to its ground model and
@@ -89,7 +90,7 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
 inline void SegmentForResults(M139Slvr& s) {
     s.ClearSegmentation();
     for (int k = 0; k < 2; ++k) {
-        auto segment = std::make_unique<CCondSeg>(s.pModel, &s);
+        auto segment = std::make_unique<CCondSeg>(s.AttachedModel(), &s);
         segment->ptEnd1 = Point3D(k, 0, -0.5);
         segment->ptEnd2 = Point3D(k + 1, 0, -0.5);
         segment->dDiameter = 0.01;
@@ -99,29 +100,29 @@ inline void SegmentForResults(M139Slvr& s) {
         segment->iNode2 = k + 1;
         segment->iCentreNode = 3 + k;
         segment->UpdateGeometry(1);
-        s.vCondSegs.Append(std::move(segment));
+        s.ConductorSegments().Append(std::move(segment));
     }
-    s.nSegments = 2;
-    s.nGndGroups = 2;
-    s.nNetNodes = 3;
-    s.nAerNodes = 0;
-    s.nGndNodes = 2;
-    s.nGndTerminals = 1;
-    s.nInnerNodes = 1;
-    s.iFirstSegOfGroup = {0, 1, 2};
-    s.iTermToGroup = {0};
-    s.iTermToNode = {1};
-    s.iGroupToTerm = {0, -1};
-    s.iInnerToGroup = {1};
-    s.sGrpSymbolicName = {"AB", ""};
-    s.vGndTerminalNames = {"T1"};
-    s.dCRetProbeFactor = 1e-3;
-    s.dGrdResFreOvRho = 42;
-    if (s.dPrbCentreX == nullptr)
+    SolverState(s).nSegments = 2;
+    SolverState(s).nGndGroups = 2;
+    SolverState(s).nNetNodes = 3;
+    SolverState(s).nAerNodes = 0;
+    SolverState(s).nGndNodes = 2;
+    SolverState(s).nGndTerminals = 1;
+    SolverState(s).nInnerNodes = 1;
+    SolverState(s).iFirstSegOfGroup = {0, 1, 2};
+    SolverState(s).iTermToGroup = {0};
+    SolverState(s).iTermToNode = {1};
+    SolverState(s).iGroupToTerm = {0, -1};
+    SolverState(s).iInnerToGroup = {1};
+    SolverState(s).sGrpSymbolicName = {"AB", ""};
+    SolverState(s).vGndTerminalNames = {"T1"};
+    SolverState(s).dCRetProbeFactor = 1e-3;
+    SolverState(s).dGrdResFreOvRho = 42;
+    if (SolverState(s).dPrbCentreX == nullptr)
         s.AllocateProbeArrays();
     for (int j = 0; j < 6; ++j) {
-        s.dPrbCentreX[j] = 10.0 * j;
-        s.pseudo_cg[j] = -0.5 * j;
+        SolverState(s).dPrbCentreX[j] = 10.0 * j;
+        SolverState(s).pseudo_cg[j] = -0.5 * j;
     }
 }
 /// Version, eight int32, five doubles, three points and two empty texts.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/instrument/casefixture.h"
+#include "tests/solver/m139slvrtestaccess.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ TEST_F(ResultsFile, RoundTrip) {
     EXPECT_EQ(recalled->daq.PROBE_USED_FLAG, stored->daq.PROBE_USED_FLAG);
     EXPECT_EQ(recalled->analysis.CaseResults(), stored->analysis.CaseResults());
     EXPECT_EQ(recalled->solver.CaseTables(), stored->solver.CaseTables());
-    ASSERT_EQ(recalled->solver.vCondSegs.Count(), 2);
-    EXPECT_EQ(recalled->solver.vCondSegs[1].ptEnd2.Distance(Point3D(2, 0, -0.5)), 0.0);
-    EXPECT_DOUBLE_EQ(recalled->solver.vCondSegs[1].dLength, 1.0) << "the geometry is recomputed";
-    EXPECT_EQ(recalled->solver.vCondSegs[1].pSolver, &recalled->solver);
+    ASSERT_EQ(recalled->solver.ConductorSegments().Count(), 2);
+    EXPECT_EQ(recalled->solver.ConductorSegments()[1].ptEnd2.Distance(Point3D(2, 0, -0.5)), 0.0);
+    EXPECT_DOUBLE_EQ(recalled->solver.ConductorSegments()[1].dLength, 1.0) << "the geometry is recomputed";
+    EXPECT_EQ(recalled->solver.ConductorSegments()[1].pSolver, &recalled->solver);
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -120,7 +121,7 @@ TEST_F(ResultsFile, CountsThatDoNotFitAreRefused) {
 TEST_F(ResultsFile, CutFilesNameWhatWasBeingRead) {
     auto stored = Prepared();
     Fill(*stored);
-    stored->solver.iTermToNode.assign(1000, 7);
+    SolverState(stored->solver).iTermToNode.assign(1000, 7);
     ASSERT_EQ(stored->daq.StoreCaseResults(2), 1);
     const std::string whole = commontest::ReadBytes(File("daq_002.tmp"));
     // From the end: two segment records, the names (4 + 4 + 2 + 4 and 4 + 4 + 2 bytes), then
@@ -141,8 +142,8 @@ TEST_F(ResultsFile, CutFilesNameWhatWasBeingRead) {
         m_ui->Clear();
         EXPECT_EQ(recalled->daq.RecallCaseResults(2), 0);
         EXPECT_THAT(Messages(), ElementsAre("Error in KyrDaq::RecallCaseResults() while reading " + c.what));
-        EXPECT_TRUE(recalled->solver.iTermToNode.empty());
-        EXPECT_TRUE(recalled->solver.vCondSegs.Empty()) << "no half segmentation";
+        EXPECT_TRUE(SolverState(recalled->solver).iTermToNode.empty());
+        EXPECT_TRUE(recalled->solver.ConductorSegments().Empty()) << "no half segmentation";
     }
     EXPECT_EQ(Prepared()->daq.RecallCaseResults(9), 0);
     EXPECT_EQ(Messages().back(), "Error opening file " + File("daq_009.tmp"));
@@ -157,16 +158,21 @@ TEST_F(ResultsFile, SolverTablesThatDisagreeAreRefused) {
         std::string reason;
     };
     for (const Case& c : {
-             Case{"TerminalGroupOutOfRange", [](M139Slvr& s) { s.iTermToGroup = {5}; }, "iTermToGroup 5"},
-             Case{"TerminalNodeOutOfRange", [](M139Slvr& s) { s.iTermToNode = {3}; }, "iTermToNode 3"},
-             Case{"InnerGroupOutOfRange", [](M139Slvr& s) { s.iInnerToGroup = {-1}; }, "iInnerToGroup -1"},
+             Case{"TerminalGroupOutOfRange", [](M139Slvr& s) { SolverState(s).iTermToGroup = {5}; },
+                  "iTermToGroup 5"},
+             Case{"TerminalNodeOutOfRange", [](M139Slvr& s) { SolverState(s).iTermToNode = {3}; },
+                  "iTermToNode 3"},
+             Case{"InnerGroupOutOfRange", [](M139Slvr& s) { SolverState(s).iInnerToGroup = {-1}; },
+                  "iInnerToGroup -1"},
              Case{"GroupStartsUnordered",
                   [](M139Slvr& s) {
-                      s.iFirstSegOfGroup = {0, 3, 2};
+                      SolverState(s).iFirstSegOfGroup = {0, 3, 2};
                   },
                   "iFirstSegOfGroup"},
-             Case{"MissingGroupName", [](M139Slvr& s) { s.sGrpSymbolicName.pop_back(); }, "nGndGroups 2"},
-             Case{"CentreNodeOutsideTheMatrix", [](M139Slvr& s) { s.nGndNodes = 1; }, "centre node 4"},
+             Case{"MissingGroupName", [](M139Slvr& s) { SolverState(s).sGrpSymbolicName.pop_back(); },
+                  "nGndGroups 2"},
+             Case{"CentreNodeOutsideTheMatrix", [](M139Slvr& s) { SolverState(s).nGndNodes = 1; },
+                  "centre node 4"},
          }) {
         SCOPED_TRACE(c.name);
         auto stored = Prepared();
@@ -184,7 +190,7 @@ TEST_F(ResultsFile, SolverTablesThatDisagreeAreRefused) {
                                                         "segmentation objects ("),
                                                     ::testing::HasSubstr(c.reason)));
         EXPECT_EQ(recalled->solver.CaseTables(), before);
-        EXPECT_EQ(recalled->solver.vCondSegs.Count(), 2);
+        EXPECT_EQ(recalled->solver.ConductorSegments().Count(), 2);
     }
 }
 

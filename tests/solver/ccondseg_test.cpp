@@ -88,9 +88,9 @@ TEST_F(SegmentTest, DrawsAnOutlineWithNodeLabelsOrASmallCircle) {
 }
 
 TEST_F(SegmentTest, SelectsWithinNinePixelsTogetherWithItsContributingSegments) {
-    auto& c0 = soil.solver.vContribSegs.Append(soil.Segment({0, 0, -1}, {2, 0, -1}));
-    auto& c1 = soil.solver.vContribSegs.Append(soil.Segment({2, 0, -1}, {4, 0, -1}));
-    auto& other = soil.solver.vContribSegs.Append(soil.Segment({9, 0, -1}, {9, 1, -1}));
+    auto& c0 = soil.solver.ContributingSegments().Append(soil.Segment({0, 0, -1}, {2, 0, -1}));
+    auto& c1 = soil.solver.ContributingSegments().Append(soil.Segment({2, 0, -1}, {4, 0, -1}));
+    auto& other = soil.solver.ContributingSegments().Append(soil.Segment({9, 0, -1}, {9, 1, -1}));
     auto equivalent = soil.Segment({0, 0, -1}, {4, 0, -1});
     equivalent->iKind = CCondSeg::kEquivalentSegment;
     equivalent->vEquivalenced = {0, 1, 42};

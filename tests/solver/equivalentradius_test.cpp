@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -25,14 +26,14 @@ TEST(SingleElementResistance, LeavesTheCaseSolverAsItWas) {
     WireElement& rod = system.Add("rod", "A", Rod(0, 0, 0.3, 3.0), 0.016);
     system.Add("other", "B", Rod(20, 0, 0.3, 3.0), 0.016);
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
-    const int segments = system.solver.nSegments;
-    const CCondSeg* first = &system.solver.vCondSegs[0];
+    const int segments = system.solver.SegmentCount();
+    const CCondSeg* first = &system.solver.ConductorSegments()[0];
 
     double alone = 0.0;
     ASSERT_EQ(system.solver.ComputeSingleElementResistance(&rod, &alone), 1);
-    EXPECT_EQ(system.solver.bSegmented, 1);
-    EXPECT_EQ(system.solver.nSegments, segments);
-    EXPECT_EQ(&system.solver.vCondSegs[0], first);
+    EXPECT_EQ(system.solver.IsSegmented(), 1);
+    EXPECT_EQ(system.solver.SegmentCount(), segments);
+    EXPECT_EQ(&system.solver.ConductorSegments()[0], first);
     // The rod alone, as the whole-system resistance of a model that holds only the rod.
     WireSystem single(kUniform);
     single.model.options = system.model.options;
@@ -92,7 +93,7 @@ TEST(EquivalentRadius, CacheKeysBinLengthsByHalfNaturalLogarithms) {
     EXPECT_EQ(M139Slvr::EquivalentRadiusKey(1.0, std::exp(2.25)), 5) << "halves away from zero";
     solver.StoreEquivalentRadius(0.1, 1.0, 3.0, 2.0, 30.0);
     solver.StoreEquivalentRadius(0.2, 1.0, 3.0, 2.0, 30.0);
-    EXPECT_EQ(solver.vEquivRadiusCache.size(), 2u) << "no duplicate check";
+    EXPECT_EQ(SolverState(solver).vEquivRadiusCache.size(), 2u) << "no duplicate check";
     double radius = 0.0;
     ASSERT_EQ(solver.LookupEquivalentRadius(&radius, 1.0005, 3.05, 2.05, 31.0), 1);
     EXPECT_EQ(radius, 0.1) << "the first stored entry wins";
@@ -112,7 +113,7 @@ TEST(EquivalentRadius, CachedRadiiHoldOnlyForTheirSoil) {
     system.model.layers = {{0.0, 300.0, 10.0}};
     EXPECT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 0) << "another soil";
     solver.StoreEquivalentRadius(0.3, 1.0, 3.0, 2.0, 30.0);
-    EXPECT_EQ(solver.vEquivRadiusCache.size(), 1u) << "the other soil's radii are gone";
+    EXPECT_EQ(SolverState(solver).vEquivRadiusCache.size(), 1u) << "the other soil's radii are gone";
     ASSERT_EQ(solver.LookupEquivalentRadius(&radius, 1.0, 3.0, 2.0, 30.0), 1);
     EXPECT_EQ(radius, 0.3);
     system.model.layers = kUniform;

@@ -34,7 +34,7 @@ TEST(GroundSolution, FaultCurrentTiesTheGroupsAtTheRiseOfTheRodResistance) {
     std::string failure;
     const auto solution = SolveGroundSystem(rod.system.model, request, g_bStopRequested, failure);
     ASSERT_NE(solution, nullptr) << failure;
-    EXPECT_EQ(rod.system.solver.bSegmented, 0) << "the solve has a solver of its own";
+    EXPECT_EQ(rod.system.solver.IsSegmented(), 0) << "the solve has a solver of its own";
     EXPECT_NEAR(solution->gpr, solution->resistance * kFault, 1e-9 * solution->gpr);
     EXPECT_EQ(solution->faultCurrent, kFault);
     // The driven rod's resistance rho / (2 pi L) (ln(4 L / a) - 1), a the radius.

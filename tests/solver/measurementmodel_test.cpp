@@ -9,6 +9,7 @@
 #include "common/appdefaults.h"
 #include "solver/elementtype.h"
 #include "tests/common/testsupport.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -42,8 +43,8 @@ struct TestSetup {
         marker->type = ElementType::kMeterPosition;
         marker->grounding = 0;
         marker->nodePosition = Point3D(-20, -20, 0);
-        system.solver.pDaq = reinterpret_cast<KyrDaq*>(&links[0]);
-        system.solver.pAnal = reinterpret_cast<KyrAnal*>(&links[1]);
+        SolverState(system.solver).pDaq = reinterpret_cast<KyrDaq*>(&links[0]);
+        SolverState(system.solver).pAnal = reinterpret_cast<KyrAnal*>(&links[1]);
         system.solver.AllocateProbeArrays();
     }
 };
@@ -90,9 +91,9 @@ TEST(MeasurementModel, GroupMatricesOfAnotherSegmentationAreLeftOut) {
     ASSERT_EQ(s.KyrMeasurementModelAnalysis(), 1);
     setup.system.Add("fence", "FENCE", Rod(-60, 0, 0, 2.0), 0.016);
     s.ClearSegmentation();
-    s.bSegmented = 0;
+    SolverState(s).bSegmented = 0;
     ASSERT_EQ(s.GroundSegmentation(1), 1);
-    ASSERT_EQ(s.nGndGroups, 9);
+    ASSERT_EQ(s.GroupCount(), 9);
     const MeasurementModelResult m = s.MeasurementModel();
     EXPECT_EQ(m.nGndGroups, 9);
     EXPECT_TRUE(m.GrGrpAdmittance.empty() && m.GrGrpImpedance.empty());
@@ -152,14 +153,14 @@ TEST(ProbeArrangement, PassesWithoutAskingWhenGuidelinesHoldOrDoNotApply) {
         Scoped<int> continuity(iKyrFunction, 7);
         TestSetup setup(FarProbes());
         EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1);
-        EXPECT_EQ(setup.system.solver.bSegmented, 0) << "not even segmented";
+        EXPECT_EQ(setup.system.solver.IsSegmented(), 0) << "not even segmented";
     }
     {
         Scoped<int> ground(iKyrFunction, 0);
         std::vector<Point3D> probes = FarProbes();
         probes[0] = Point3D(-10, 2.5, 0);
         TestSetup setup(probes);
-        setup.system.solver.hooks.IsAutoReportRunning = [] { return 1; };
+        SolverState(setup.system.solver).hooks.IsAutoReportRunning = [] { return 1; };
         EXPECT_EQ(setup.system.solver.CheckProbeArrangement(), 1) << "an automatic report asks nothing";
     }
     EXPECT_TRUE(user->Messages().empty()) << user->Messages().front().text;
@@ -179,7 +180,7 @@ TEST(ProbeGeometry, SystemLengthIsTheGridsDepthTowardsTheCurrentReturn) {
         M139Slvr& s = setup.system.solver;
         ASSERT_EQ(s.GroundSegmentation(1), 1);
         ASSERT_EQ(s.ComputeProbeGeometry(), 1);
-        EXPECT_NEAR(s.dGrSystemLength, c.length, 0.02) << c.returnAt.x << ", " << c.returnAt.y;
+        EXPECT_NEAR(SolverState(s).dGrSystemLength, c.length, 0.02) << c.returnAt.x << ", " << c.returnAt.y;
     }
 }
 
@@ -195,8 +196,8 @@ TEST(ProbeGeometry, MarkerOnAProbeIsRefused) {
     ASSERT_EQ(user->Messages().size(), 2u);
     EXPECT_EQ(user->Messages()[0].text, "Incorrect KYR - Probe distance: 0.000\n");
     EXPECT_NE(user->Messages()[1].text.find("The KYR position coincides with a probe"), std::string::npos);
-    EXPECT_EQ(s.dPrbCreCosine[1], 0.0);
-    EXPECT_TRUE(std::isfinite(s.dPrbCreCosine[0]));
+    EXPECT_EQ(SolverState(s).dPrbCreCosine[1], 0.0);
+    EXPECT_TRUE(std::isfinite(SolverState(s).dPrbCreCosine[0]));
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST(WireProfiles, LeakageProfileIntegratesToTheWiresEarthCurrent) {
     const auto profile = ComputeConductorProfile(s, wire.Along(kProfileLeakageCurrent), &failure);
     ASSERT_TRUE(profile) << failure;
     Complex total;
-    for (const CCondSeg& segment : wire.system.solver.vCondSegs)
+    for (const CCondSeg& segment : wire.system.solver.ConductorSegments())
         total += segment.cEarthCurrent;
     EXPECT_NEAR(std::abs(profile->cPathTotal - total), 0.0, 1e-9 * std::abs(total));
     // The trapezoidal integral of the sampled profile; the scaling makes the rectangle sum exact.

@@ -13,6 +13,7 @@
 #include "solver/elementtype.h"
 #include "solver/programmodes.h"
 #include "tests/common/testsupport.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -96,20 +97,21 @@ TEST(FineSegmentation, GradedPiecesGrowToTheMiddleAndCloseAtTheEnd) {
     s->dGrowthFactor = 1.5;
     s->dMaxPieceLength = 8.0;
     s->nMaxGraded = 20;
-    CCondSeg& segment = system.solver.vCondSegs.Append(std::move(s));
+    CCondSeg& segment = system.solver.ConductorSegments().Append(std::move(s));
     ASSERT_EQ(segment.ComputeSubdivision(), 9);
     ASSERT_EQ(system.solver.FineAutoSeg_d_split_group({&segment}), 1);
-    ASSERT_EQ(system.solver.nSegments, 10);
+    ASSERT_EQ(system.solver.SegmentCount(), 10);
     const double expected[10] = {0.3791, 0.5687, 0.8531, 1.2796, 1.9194,
                                  1.9194, 1.2796, 0.8531, 0.5687, 0.3791};
     Point3D previous = Point3D(0, 0, -0.5);
     for (int i = 0; i < 10; ++i) {
-        const CCondSeg& piece = system.solver.vCondSegs[i];
+        const CCondSeg& piece = system.solver.ConductorSegments()[i];
         EXPECT_NEAR(piece.dLength, expected[i], 1e-4) << "piece " << i;
         EXPECT_EQ(piece.ptEnd1.Distance(previous), 0.0) << "pieces follow each other";
         previous = piece.ptEnd2;
     }
-    EXPECT_EQ(system.solver.vCondSegs[9].ptEnd2.x, 10.0) << "the last piece closes exactly at end 2";
+    EXPECT_EQ(system.solver.ConductorSegments()[9].ptEnd2.x, 10.0)
+        << "the last piece closes exactly at end 2";
 }
 
 // The segment count is checked against the maximum (3500 by default) before any piece is laid: a
@@ -129,12 +131,12 @@ TEST(FineSegmentation, ModelsAboveTheMaximumAreRefusedBeforeAnyPieceIsLaid) {
         system.Add("rod", "G", Rod(0, 0, 0, c.length));
         EXPECT_EQ(system.solver.GroundSegmentation(1), c.segmented ? 1 : 0);
         if (c.segmented) {
-            EXPECT_GT(system.solver.nSegments, 1000);
-            EXPECT_LT(system.solver.nSegments, 3500);
+            EXPECT_GT(system.solver.SegmentCount(), 1000);
+            EXPECT_LT(system.solver.SegmentCount(), 3500);
             EXPECT_TRUE(user->Messages().empty());
             continue;
         }
-        EXPECT_EQ(system.solver.vCondSegs.Count(), 1) << "no piece was laid";
+        EXPECT_EQ(system.solver.ConductorSegments().Count(), 1) << "no piece was laid";
         ASSERT_EQ(user->Messages().size(), 1u);
         const std::string text = user->Messages()[0].text;
         EXPECT_NE(text.find("more than the maximum of 3500"), std::string::npos) << text;
@@ -163,8 +165,8 @@ TEST(OptimalSegmentation, CrossingsBeyondTheMaximumAreRefusedBeforeAPieceIsMade)
     WireSystem system(kUniform);
     CrossingLines(system, 330);
     EXPECT_EQ(system.solver.GroundSegmentation(0), 0);
-    EXPECT_EQ(system.solver.vCondSegs.Count(), 660) << "no piece was made";
-    for (const CCondSeg& segment : system.solver.vCondSegs)
+    EXPECT_EQ(system.solver.ConductorSegments().Count(), 660) << "no piece was made";
+    for (const CCondSeg& segment : system.solver.ConductorSegments())
         ASSERT_EQ(segment.vSplitPoints.capacity(), 0u) << "the crossings found are given back";
     ASSERT_EQ(user->Messages().size(), 1u);
     EXPECT_NE(user->Messages()[0].text.find("more than the 200000 segments a segmentation may make"),
@@ -178,9 +180,9 @@ TEST(OptimalSegmentation, PiecesHoldNoListOfCrossings) {
     system.model.options.iDiscretization = 0;
     CrossingLines(system, 40);
     ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
-    EXPECT_EQ(system.solver.vCondSegs.Count(), 80 * 39)
+    EXPECT_EQ(system.solver.ConductorSegments().Count(), 80 * 39)
         << "each of the 80 lines cut at its 38 inner crossings";
-    for (const CCondSeg& segment : system.solver.vCondSegs)
+    for (const CCondSeg& segment : system.solver.ConductorSegments())
         ASSERT_EQ(segment.vSplitPoints.capacity(), 0u);
 }
 
@@ -196,7 +198,7 @@ TEST(OptimalSegmentation, CrossingConductorsOfAGroupAreCutAtTheCrossing) {
     system.Add("C", "G", {{Point3D(9.8, 0, -0.5), Point3D(9.8, 10, -0.5)}});
     ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
     std::vector<std::pair<Point3D, Point3D>> ends;
-    for (const CCondSeg& s : system.solver.vCondSegs)
+    for (const CCondSeg& s : system.solver.ConductorSegments())
         ends.push_back({s.ptEnd1, s.ptEnd2});
     // Ends meeting at a junction are pulled back by a quarter of the diameter.
     auto has = [&](Point3D a, Point3D b) {
@@ -235,7 +237,7 @@ TEST_P(SoilInterfaceCut, BuriedSegmentsEndAtTheInterface) {
     ASSERT_EQ(system.solver.InitialSegmentation(), 1);
     ASSERT_EQ(system.solver.OptimalSegmentationC(), 1);
     std::vector<double> z;
-    for (const CCondSeg& s : system.solver.vCondSegs) {
+    for (const CCondSeg& s : system.solver.ConductorSegments()) {
         z.push_back(s.ptEnd1.z);
         z.push_back(s.ptEnd2.z);
     }
@@ -275,14 +277,14 @@ TEST_P(Overlaps, AreRepairedWithinAGroupAndReportedAcrossGroups) {
     ASSERT_EQ(system.solver.InitialSegmentation(), 1);
     EXPECT_EQ(system.solver.CheckSegmentOverlaps(), c.expectedResult);
     std::vector<std::pair<double, double>> x;
-    for (const CCondSeg& s : system.solver.vCondSegs)
+    for (const CCondSeg& s : system.solver.ConductorSegments())
         x.push_back({s.ptEnd1.x, s.ptEnd2.x});
     EXPECT_EQ(x, c.expectedX);
-    EXPECT_EQ(system.solver.nSegments, static_cast<int>(c.expectedX.size()));
+    EXPECT_EQ(system.solver.SegmentCount(), static_cast<int>(c.expectedX.size()));
     EXPECT_EQ(a.highlight, c.expectedHighlight);
     EXPECT_EQ(b.highlight, c.expectedHighlight);
     if (c.expectedHighlight == 3) {
-        EXPECT_NE(system.solver.sWarnings.find("Overlapping Elements of Different Groups Found"),
+        EXPECT_NE(SolverState(system.solver).sWarnings.find("Overlapping Elements of Different Groups Found"),
                   std::string::npos);
     }
 }
@@ -327,8 +329,9 @@ TEST(Overlaps, BuriedConductorAboveGroundIsWarnedAboutButAerialIsNot) {
     EXPECT_EQ(system.solver.CheckSegmentOverlaps(), 1) << "a warning only";
     EXPECT_EQ(buried.highlight, 3);
     EXPECT_EQ(aerial.highlight, 0);
-    EXPECT_EQ(system.solver.bWarnings, 1);
-    EXPECT_NE(system.solver.sWarnings.find("Above ground grounding electrodes found"), std::string::npos);
+    EXPECT_EQ(SolverState(system.solver).bWarnings, 1);
+    EXPECT_NE(SolverState(system.solver).sWarnings.find("Above ground grounding electrodes found"),
+              std::string::npos);
 }
 
 // ---- Nodes ----
@@ -347,14 +350,15 @@ TEST(SegmentationNodes, ChainSharesEndNodesAndGetsACentreNodePerBuriedSegment) {
     aerial.placement = CCondSeg::kAerial;
     ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
     M139Slvr& s = system.solver;
-    EXPECT_EQ(s.nSegments, 5);
-    EXPECT_EQ(s.nNetNodes, 4 + 2) << "chain of three: four end nodes; the other group two";
-    EXPECT_EQ(s.nAerNodes, 1) << "the aerial lead's top";
-    EXPECT_EQ(s.nGndNodes, 4);
-    ASSERT_EQ(static_cast<int>(s.vGndSegNodes.size()), s.EndNodeCount() + s.nGndNodes);
-    for (const CCondSeg& segment : s.vCondSegs) {
+    EXPECT_EQ(s.SegmentCount(), 5);
+    EXPECT_EQ(SolverState(s).nNetNodes, 4 + 2) << "chain of three: four end nodes; the other group two";
+    EXPECT_EQ(SolverState(s).nAerNodes, 1) << "the aerial lead's top";
+    EXPECT_EQ(SolverState(s).nGndNodes, 4);
+    ASSERT_EQ(static_cast<int>(SolverState(s).vGndSegNodes.size()),
+              s.EndNodeCount() + SolverState(s).nGndNodes);
+    for (const CCondSeg& segment : s.ConductorSegments()) {
         if (segment.iPlacement == CCondSeg::kBuried) {
-            EXPECT_EQ(s.vGndSegNodes[static_cast<std::size_t>(segment.iCentreNode)].iKind,
+            EXPECT_EQ(SolverState(s).vGndSegNodes[static_cast<std::size_t>(segment.iCentreNode)].iKind,
                       GndSegNode::kCentre);
         }
         EXPECT_GE(segment.iNode1, 0);
@@ -378,7 +382,7 @@ TEST(SegmentationNodes, JunctionEndsArePulledBackButStraightRunsAreNot) {
                0.01);
     ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
     int pulled = 0;
-    for (const CCondSeg& s : system.solver.vCondSegs) {
+    for (const CCondSeg& s : system.solver.ConductorSegments()) {
         EXPECT_NEAR(s.dResistance, 2.0 * 1e-4, 1e-15) << "the resistance of the full length stays";
         if (std::fabs(s.dLength - (2.0 - 0.0025)) < 1e-12)
             ++pulled;
@@ -400,7 +404,7 @@ TEST(GroupNames, CaseSolverPutsTheReservedGroupsFirst) {
     ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
     const std::vector<std::string> expected{"MAIN-GND", "CURR-RET", "PROBE-1Y", "PROBE-2Y", "PROBE-3Y",
                                             "PROBE-1B", "PROBE-2B", "PROBE-3B", "AUX",      "REFERENCE"};
-    EXPECT_EQ(system.solver.sGrpSymbolicName, expected);
+    EXPECT_EQ(SolverState(system.solver).sGrpSymbolicName, expected);
 }
 
 TEST(GroupNames, SoilSolverPutsMainGroundFirstThenByName) {
@@ -409,32 +413,34 @@ TEST(GroupNames, SoilSolverPutsMainGroundFirstThenByName) {
     system.Add("m", "MAIN-GND", Rod(5, 0, 0, 1));
     system.Add("a", "ALPHA", Rod(10, 0, 0, 1));
     ASSERT_EQ(system.solver.ProcessGroupNames(), 1);
-    EXPECT_EQ(system.solver.sGrpSymbolicName, (std::vector<std::string>{"MAIN-GND", "ALPHA", "ZETA"}));
+    EXPECT_EQ(SolverState(system.solver).sGrpSymbolicName,
+              (std::vector<std::string>{"MAIN-GND", "ALPHA", "ZETA"}));
 }
 
 TEST(GroupNames, MissingReservedGroupsFailWithTheirTexts) {
     RecordedUser user;
     WireSystem system(kUniform, true);
-    system.solver.sWarnings = "earlier";
+    SolverState(system.solver).sWarnings = "earlier";
     system.Add("grid", "GRID", Rod(0, 0, 0, 1));
     EXPECT_EQ(system.solver.ProcessGroupNames(), 0);
-    EXPECT_EQ(system.solver.sWarnings,
+    EXPECT_EQ(SolverState(system.solver).sWarnings,
               "\r\nThe Grounding System Model is Missing\r\n\r\nPlease use the grounding system editor"
               "\r\nto define the grounding system under test\r\n");
 
     for (int g = 0; g < 7; ++g)
         system.Add("p", g_ProbeNames[static_cast<std::size_t>(g)], Rod(10.0 * g + 10, 0, 0, 1));
     EXPECT_EQ(system.solver.ProcessGroupNames(), 0);
-    EXPECT_NE(system.solver.sWarnings.find("Contains an incomplete set of KYR electrodes."),
+    EXPECT_NE(SolverState(system.solver).sWarnings.find("Contains an incomplete set of KYR electrodes."),
               std::string::npos);
-    EXPECT_NE(system.solver.sWarnings.find("The following groups are missing:\r\n\r\nGroup: PROBE-3B\r\n"),
+    EXPECT_NE(SolverState(system.solver)
+                  .sWarnings.find("The following groups are missing:\r\n\r\nGroup: PROBE-3B\r\n"),
               std::string::npos);
 
     // During an automatic report the same failure asks and says nothing.
-    system.solver.sWarnings.clear();
-    system.solver.hooks.IsAutoReportRunning = [] { return 1; };
+    SolverState(system.solver).sWarnings.clear();
+    SolverState(system.solver).hooks.IsAutoReportRunning = [] { return 1; };
     EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
-    EXPECT_TRUE(system.solver.sWarnings.empty());
+    EXPECT_TRUE(SolverState(system.solver).sWarnings.empty());
     EXPECT_TRUE(user->Messages().empty());
 }
 
@@ -462,7 +468,7 @@ TEST(Layers, AGroupWhoseConductorsLieOnInactiveLayersStopsTheSegmentation) {
     system.model.inactiveLayers = {7};
     EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
     EXPECT_EQ(hidden.segmentations, 0);
-    EXPECT_EQ(system.solver.iIgnoredLayers, std::vector<int>{7});
+    EXPECT_EQ(SolverState(system.solver).iIgnoredLayers, std::vector<int>{7});
     ASSERT_EQ(user->Messages().size(), 1u);
     EXPECT_NE(
         user->Messages()[0].text.find("Inconsistent number of groups in UpdateFirstSegmentOfGroupIndex()"),
@@ -500,7 +506,7 @@ TEST(UserData, ElectrodeAboveGroundFailsAfterEveryStepWithOneBox) {
     WireElement& high = system.Add("high", "G", {{Point3D(5, 0, 0.5), Point3D(5, 0, 1.5)}});
     EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
     EXPECT_EQ(high.highlight, 3) << "the overlap check marked it last";
-    EXPECT_EQ(system.solver.vCondSegs.Count() > 0, true) << "every step ran";
+    EXPECT_EQ(system.solver.ConductorSegments().Count() > 0, true) << "every step ran";
     ASSERT_EQ(user->Messages().size(), 1u);
     EXPECT_NE(user->Messages()[0].text.find("\r\nOne grounding electrode is above ground\r\n"),
               std::string::npos);
@@ -511,7 +517,7 @@ TEST(Pipeline, LeavesNoProgressTextBehind) {
     RecordedUser user;
     WireSystem system(kUniform);
     system.Add("grid", "G", Grid(0, 0, 6, 2, 0.5));
-    system.solver.bShowProgress = 1;
+    system.solver.SetShowProgress(1);
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     const auto texts = user->StatusTexts();
     ASSERT_GT(texts.size(), 1u);
@@ -551,21 +557,21 @@ TEST(Pipeline, TerminalTablesThatDoNotFitTheGroupsAreRefusedBeforeTheSolution) {
         const char* reason;
     };
     for (const Case& c : {
-             Case{"TerminalGroup", [](M139Slvr& s) { s.iTermToGroup = {7}; }, "iTermToGroup 7"},
-             Case{"TerminalNode", [](M139Slvr& s) { s.iTermToNode = {99}; },
+             Case{"TerminalGroup", [](M139Slvr& s) { SolverState(s).iTermToGroup = {7}; }, "iTermToGroup 7"},
+             Case{"TerminalNode", [](M139Slvr& s) { SolverState(s).iTermToNode = {99}; },
                   "iTermToGroup 0, iTermToNode 99"},
              Case{"InnerGroup",
                   [](M139Slvr& s) {
-                      s.iInnerToGroup = {-3};
-                      s.nInnerNodes = 1;
+                      SolverState(s).iInnerToGroup = {-3};
+                      SolverState(s).nInnerNodes = 1;
                   },
                   "iInnerToGroup -3"},
              Case{"GroupToTerminal",
                   [](M139Slvr& s) {
-                      s.iGroupToTerm = {0, 0, 0};
+                      SolverState(s).iGroupToTerm = {0, 0, 0};
                   },
                   "iGroupToTerm"},
-             Case{"TerminalCount", [](M139Slvr& s) { s.nGndTerminals = 4; }, "nGndTerminals 4"},
+             Case{"TerminalCount", [](M139Slvr& s) { SolverState(s).nGndTerminals = 4; }, "nGndTerminals 4"},
          }) {
         SCOPED_TRACE(c.name);
         RecordedUser user;
@@ -573,11 +579,11 @@ TEST(Pipeline, TerminalTablesThatDoNotFitTheGroupsAreRefusedBeforeTheSolution) {
         system.Add("rod", "G", Rod(0, 0, 0, 3));
         ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
         M139Slvr& s = system.solver;
-        s.iTermToGroup = {0};
-        s.iTermToNode = {-1};
-        s.vGndTerminalNames = {"T"};
-        s.iGroupToTerm = {0};
-        s.nGndTerminals = 1;
+        SolverState(s).iTermToGroup = {0};
+        SolverState(s).iTermToNode = {-1};
+        SolverState(s).vGndTerminalNames = {"T"};
+        SolverState(s).iGroupToTerm = {0};
+        SolverState(s).nGndTerminals = 1;
         std::string reason;
         ASSERT_EQ(s.CheckTerminalTables(reason), 1) << reason;
         c.damage(s);
@@ -586,7 +592,7 @@ TEST(Pipeline, TerminalTablesThatDoNotFitTheGroupsAreRefusedBeforeTheSolution) {
         EXPECT_NE(user->Messages()[0].text.find(std::string("Invalid segmentation tables: ") + c.reason),
                   std::string::npos)
             << user->Messages()[0].text;
-        EXPECT_EQ(s.bSegmented, 0);
+        EXPECT_EQ(s.IsSegmented(), 0);
     }
 }
 
@@ -595,16 +601,16 @@ TEST(Pipeline, ASecondCallKeepsTheSegmentationAndAStopEndsItSilently) {
     WireSystem system(kUniform);
     system.Add("rod", "G", Rod(0, 0, 0, 3));
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
-    const CCondSeg* first = &system.solver.vCondSegs[0];
+    const CCondSeg* first = &system.solver.ConductorSegments()[0];
     system.Add("late", "G", Rod(5, 0, 0, 3));
     EXPECT_EQ(system.solver.GroundSegmentation(1), 1);
-    EXPECT_EQ(&system.solver.vCondSegs[0], first) << "the tables stand";
+    EXPECT_EQ(&system.solver.ConductorSegments()[0], first) << "the tables stand";
 
-    system.solver.bSegmented = 0;
+    SolverState(system.solver).bSegmented = 0;
     g_bStopRequested = 1;
     EXPECT_EQ(system.solver.GroundSegmentation(1), 0);
     g_bStopRequested = 0;
-    EXPECT_EQ(system.solver.bSegmented, 0);
+    EXPECT_EQ(system.solver.IsSegmented(), 0);
     EXPECT_TRUE(user->Messages().empty());
 }
 
@@ -616,33 +622,35 @@ TEST(Islands, LoopsOfOneGroupAreFoundHighlightedAndJoinedAtTheirClosestNodes) {
     Scoped<int> editMode(g_KyrEditMode, 2);  // asks instead of failing, so that the tables can be read
     WireSystem system(kUniform);
     SolverHostRecord host{1, "Station"};
-    system.solver.pHost = &host;
+    SolverState(system.solver).pHost = &host;
     system.model.options.iDiscretization = 0;
-    system.solver.hooks.IsCaseProcessing = [] { return 1; };  // no node interface element needed
+    SolverState(system.solver).hooks.IsCaseProcessing = [] { return 1; };  // no node interface element needed
     WireElement& big = system.Add("big", "G", Grid(0, 0, 4, 2, 0.5));
     WireElement& small = system.Add("small", "G", Grid(10, 4.3, 2, 1, 0.5));
     WireElement& far = system.Add("far", "G", Grid(30, 0, 2, 1, 0.5));
     ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
-    EXPECT_EQ(system.solver.nIslands, 3);
+    EXPECT_EQ(SolverState(system.solver).nIslands, 3);
     EXPECT_EQ(big.highlight, 0);
     EXPECT_EQ(small.highlight, 5);
     EXPECT_EQ(far.highlight, 5);
-    EXPECT_NE(system.solver.sWarnings.find("Isolated electrodes found with identical GROUP specifications."),
+    EXPECT_NE(SolverState(system.solver)
+                  .sWarnings.find("Isolated electrodes found with identical GROUP specifications."),
               std::string::npos);
     // Two links of three islands join them (the longest, big to far, would close a cycle): the big
     // grid's corner (4, 4) and the small grid's (10, 4.3) become one node, and so do (12, 4.3) and
     // the far grid's (30, 2).
-    EXPECT_EQ(system.solver.nNetNodes, 9 + 4 + 4 - 2);
+    EXPECT_EQ(SolverState(system.solver).nNetNodes, 9 + 4 + 4 - 2);
     std::string reason;
     EXPECT_EQ(system.solver.CheckSegmentationTables(reason), 1) << reason;
     int joined = -1;
     for (int k = 0; k < system.solver.EndNodeCount(); ++k)
-        if (system.solver.vGndSegNodes[static_cast<std::size_t>(k)].ptPosition.Distance(Point3D(4, 4, -0.5)) <
-            1e-9)
+        if (SolverState(system.solver)
+                .vGndSegNodes[static_cast<std::size_t>(k)]
+                .ptPosition.Distance(Point3D(4, 4, -0.5)) < 1e-9)
             joined = k;
     ASSERT_GE(joined, 0);
     int touching = 0;
-    for (const CCondSeg& s : system.solver.vCondSegs)
+    for (const CCondSeg& s : system.solver.ConductorSegments())
         if (s.iNode1 == joined || s.iNode2 == joined)
             ++touching;
     EXPECT_EQ(touching, 2 + 2) << "the big grid's corner and the small grid's corner";
@@ -661,22 +669,23 @@ TEST(DebugReports, LeaveTheirLastLineAndNeedNoSolution) {
     system.Add("rod", "H", Rod(10, 0, 0, 3));
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     M139Slvr& s = system.solver;
-    ASSERT_EQ(s.nGndGroups, 2);
+    ASSERT_EQ(s.GroupCount(), 2);
 
     EXPECT_EQ(s.DebugSegmentReport(), 1);
-    EXPECT_EQ(s.sMessage,
-              common::CFormat("     1      H  %7d %7d\n", s.iFirstSegOfGroup[1], s.nSegments - 1));
-    s.iTermToGroup = {1};
-    s.iTermToNode = {0};
-    s.vGndTerminalNames = {"Tower"};
-    s.iGroupToTerm = {-1, 0};
-    s.nGndTerminals = 1;
+    EXPECT_EQ(SolverState(s).sMessage,
+              common::CFormat("     1      H  %7d %7d\n", SolverState(s).iFirstSegOfGroup[1],
+                              s.SegmentCount() - 1));
+    SolverState(s).iTermToGroup = {1};
+    SolverState(s).iTermToNode = {0};
+    SolverState(s).vGndTerminalNames = {"Tower"};
+    SolverState(s).iGroupToTerm = {-1, 0};
+    SolverState(s).nGndTerminals = 1;
     EXPECT_EQ(s.DebugInterfaceIndexReport(), 1);
-    EXPECT_EQ(s.sMessage, "      1            0\n");
+    EXPECT_EQ(SolverState(s).sMessage, "      1            0\n");
     EXPECT_EQ(s.DebugPrimitiveElementReport(), 1);
-    EXPECT_EQ(s.sMessage, "\n");
+    EXPECT_EQ(SolverState(s).sMessage, "\n");
     EXPECT_EQ(s.DebugEarthCurrentReport(), 1);
     EXPECT_EQ(s.DebugGeometricAttributesReport(), 1);
-    EXPECT_EQ(s.sMessage, "\n");
+    EXPECT_EQ(SolverState(s).sMessage, "\n");
     EXPECT_TRUE(user->Messages().empty());
 }

@@ -211,8 +211,8 @@ TEST(SegmentVoltage, EquivalentSegmentsHandOverToTheirContributingSegments) {
     ASSERT_TRUE(soil.Setup());
     soil.model.options.iEquivalentMode = 1;
     soil.model.options.dFarFieldDistance = 10.0;
-    auto& c0 = soil.solver.vContribSegs.Append(soil.Segment({0, 0, -1}, {2, 0, -1}));
-    auto& c1 = soil.solver.vContribSegs.Append(soil.Segment({2, 0, -1}, {4, 0, -1}));
+    auto& c0 = soil.solver.ContributingSegments().Append(soil.Segment({0, 0, -1}, {2, 0, -1}));
+    auto& c1 = soil.solver.ContributingSegments().Append(soil.Segment({2, 0, -1}, {4, 0, -1}));
     c0.cEarthCurrent = 2.0;
     c0.nContributors = 1;
     c1.cEarthCurrent = 3.0;

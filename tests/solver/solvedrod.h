@@ -6,6 +6,7 @@
 
 #include "solver/groundsolution.h"
 #include "solver/m139slvr.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace solvertest {
@@ -16,9 +17,9 @@ inline void SolveByHand(M139Slvr& s, double volts) {
     s.FreeAnalysisData();
     EXPECT_TRUE(s.AllocateModelAArrays() && s.ComputeFullVDFmatrix(0) && s.GroundLUfactorization() &&
                 s.ComputeGroundGroupMatrix() && s.ComputeGroupUnitSolutions());
-    s.cvec_GrpVoltage[0] = volts;
+    SolverState(s).cvec_GrpVoltage[0] = volts;
     s.ApplyGroupVoltages();
-    s.bSolved = 1;
+    SolverState(s).bSolved = 1;
 }
 
 /// Adds a 3 m rod of 16 mm from the surface at (x, y), cut into pieces of at most 0.5 m.

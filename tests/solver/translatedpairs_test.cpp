@@ -44,10 +44,10 @@ void BuildGrid(WireSystem& system) {
 /// Every buried pair i < j of the solver's segments, as the fill asks for them.
 std::vector<std::pair<int, int>> BuriedPairs(const M139Slvr& s) {
     std::vector<std::pair<int, int>> pairs;
-    for (int i = 0; i < s.vCondSegs.Count(); ++i)
-        for (int j = i + 1; j < s.vCondSegs.Count(); ++j)
-            if (s.vCondSegs[i].iPlacement == CCondSeg::kBuried &&
-                s.vCondSegs[j].iPlacement == CCondSeg::kBuried)
+    for (int i = 0; i < s.ConductorSegments().Count(); ++i)
+        for (int j = i + 1; j < s.ConductorSegments().Count(); ++j)
+            if (s.ConductorSegments()[i].iPlacement == CCondSeg::kBuried &&
+                s.ConductorSegments()[j].iPlacement == CCondSeg::kBuried)
                 pairs.emplace_back(i, j);
     return pairs;
 }
@@ -70,7 +70,7 @@ TEST_P(TranslatedPairTable, GivesTheKernelsValuesEvaluatingEachGeometryOnce) {
     BuildGrid(system);
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     ASSERT_EQ(system.solver.SetupSoilModel(-1.0, 0, 0), 1);
-    const SegmentTable& segments = system.solver.vCondSegs;
+    const SegmentTable& segments = system.solver.ConductorSegments();
     const auto pairs = BuriedPairs(system.solver);
     ASSERT_GT(pairs.size(), 50000u);
 
@@ -119,7 +119,7 @@ TEST(TranslatedPairs, IrregularSegmentsKeepTheKernelsValues) {
     system.model.options.iDiscretization = 0;
     ASSERT_EQ(system.solver.GroundSegmentation(0), 1);
     ASSERT_EQ(system.solver.SetupSoilModel(-1.0, 0, 0), 1);
-    const SegmentTable& segments = system.solver.vCondSegs;
+    const SegmentTable& segments = system.solver.ConductorSegments();
     TranslatedPairs table(segments);
     for (auto [i, j] : BuriedPairs(system.solver)) {
         const double direct = segments[i].MutualVdf(segments[j]);
@@ -167,7 +167,7 @@ TEST(TranslatedPairs, SameValuesInAnyOrderOnAnyThreads) {
     BuildGrid(system);
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     ASSERT_EQ(system.solver.SetupSoilModel(-1.0, 0, 0), 1);
-    const SegmentTable& segments = system.solver.vCondSegs;
+    const SegmentTable& segments = system.solver.ConductorSegments();
     const auto pairs = BuriedPairs(system.solver);
 
     TranslatedPairs serialTable(segments);

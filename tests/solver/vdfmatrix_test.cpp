@@ -18,6 +18,7 @@
 #include "platform/testing/scopedservice.h"
 #include "solver/solverglobals.h"
 #include "tests/solver/hankelreference.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/thinwirebem.h"
 #include "tests/solver/wireelement.h"
 
@@ -50,7 +51,7 @@ void Fill(WireSystem& system, int parallel) {
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     system.solver.FreeAnalysisData();
     ASSERT_EQ(system.solver.AllocateModelAArrays(), 1);
-    system.solver.bParallelFill = parallel;
+    SolverState(system.solver).bParallelFill = parallel;
     ASSERT_EQ(system.solver.ComputeFullVDFmatrix(0), 1);
 }
 
@@ -73,15 +74,18 @@ TEST_P(ParallelFill, MatchesTheSerialFillAndIsSymmetric) {
     BuildGridWithRods(parallel);
     ASSERT_NO_FATAL_FAILURE(Fill(serial, 0));
     ASSERT_NO_FATAL_FAILURE(Fill(parallel, 1));
-    const int n = parallel.solver.nGndNodes;
-    ASSERT_EQ(serial.solver.nGndNodes, n);
+    const int n = SolverState(parallel.solver).nGndNodes;
+    ASSERT_EQ(SolverState(serial.solver).nGndNodes, n);
     ASSERT_GT(n, 50);
     for (int r = 0; r < n; ++r)
         for (int s = 0; s < n; ++s) {
-            ASSERT_EQ(parallel.solver.rmat_vdf[r][s], serial.solver.rmat_vdf[r][s]) << r << ", " << s;
-            ASSERT_EQ(parallel.solver.rmat_vdf[r][s], parallel.solver.rmat_vdf[s][r]) << r << ", " << s;
+            ASSERT_EQ(SolverState(parallel.solver).rmat_vdf[r][s], SolverState(serial.solver).rmat_vdf[r][s])
+                << r << ", " << s;
+            ASSERT_EQ(SolverState(parallel.solver).rmat_vdf[r][s],
+                      SolverState(parallel.solver).rmat_vdf[s][r])
+                << r << ", " << s;
         }
-    EXPECT_EQ(parallel.solver.nCorrectedVdfs, 0);
+    EXPECT_EQ(SolverState(parallel.solver).nCorrectedVdfs, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Soils, ParallelFill,
@@ -98,14 +102,14 @@ TEST(VdfMatrix, SegmentsThickerThanLongStandApartUnderCholesky) {
     ASSERT_NO_FATAL_FAILURE(Fill(system, 1));
     M139Slvr& s = system.solver;
     int stub = -1;
-    for (const CCondSeg& segment : s.vCondSegs)
+    for (const CCondSeg& segment : s.ConductorSegments())
         if (segment.dDiameter > segment.dLength)
             stub = segment.iCentreNode - s.EndNodeCount();
     ASSERT_GE(stub, 0);
-    EXPECT_EQ(s.rmat_vdf[stub][stub], 1e10);
-    for (int r = 0; r < s.nGndNodes; ++r) {
+    EXPECT_EQ(SolverState(s).rmat_vdf[stub][stub], 1e10);
+    for (int r = 0; r < SolverState(s).nGndNodes; ++r) {
         if (r != stub) {
-            EXPECT_EQ(s.rmat_vdf[std::min(r, stub)][std::max(r, stub)], 0.0);
+            EXPECT_EQ(SolverState(s).rmat_vdf[std::min(r, stub)][std::max(r, stub)], 0.0);
         }
     }
 }
@@ -121,24 +125,24 @@ TEST(VdfMatrix, AdmittanceIsMadeOnRequestAsTheInverse) {
         system.Add("wire", "G", {{Point3D(0, 0, -0.5), Point3D(4, 0, -0.5)}});
         ASSERT_NO_FATAL_FAILURE(Fill(system, 1));
         M139Slvr& s = system.solver;
-        const int n = s.nGndNodes;
+        const int n = SolverState(s).nGndNodes;
         ASSERT_GT(n, 1);
         // The upper triangle is what both factorisations read.
         std::vector<std::vector<double>> upper;
         for (int r = 0; r < n; ++r)
-            upper.emplace_back(s.rmat_vdf[r], s.rmat_vdf[r] + n);
+            upper.emplace_back(SolverState(s).rmat_vdf[r], SolverState(s).rmat_vdf[r] + n);
         auto a = [&](int i, int j) {
             return upper[static_cast<std::size_t>(std::min(i, j))][static_cast<std::size_t>(std::max(i, j))];
         };
         ASSERT_EQ(s.GroundLUfactorization(), 1);
-        EXPECT_EQ(s.rmat_gadm, nullptr) << "no admittance matrix before it is asked for";
+        EXPECT_EQ(SolverState(s).rmat_gadm, nullptr) << "no admittance matrix before it is asked for";
         ASSERT_EQ(s.InvertFactoredVdfMatrix(), 1);
-        ASSERT_NE(s.rmat_gadm, nullptr);
+        ASSERT_NE(SolverState(s).rmat_gadm, nullptr);
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 double product = 0.0;
                 for (int k = 0; k < n; ++k)
-                    product += a(i, k) * s.rmat_gadm[k][j];
+                    product += a(i, k) * SolverState(s).rmat_gadm[k][j];
                 EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-9)
                     << "cholesky " << cholesky << " at " << i << "," << j;
             }
@@ -155,12 +159,12 @@ TEST(VdfMatrix, ReplacedPivotsAndValuesAreShownWithTheSolution) {
     ASSERT_NO_FATAL_FAILURE(Fill(system, 1));
     M139Slvr& s = system.solver;
     // Two identical rows make the LU factorisation meet a zero pivot.
-    for (int j = 0; j < s.nGndNodes; ++j)
-        s.rmat_vdf[1][j] = s.rmat_vdf[0][j];
-    for (int j = 0; j < s.nGndNodes; ++j)
-        s.rmat_vdf[j][1] = s.rmat_vdf[j][0];
+    for (int j = 0; j < SolverState(s).nGndNodes; ++j)
+        SolverState(s).rmat_vdf[1][j] = SolverState(s).rmat_vdf[0][j];
+    for (int j = 0; j < SolverState(s).nGndNodes; ++j)
+        SolverState(s).rmat_vdf[j][1] = SolverState(s).rmat_vdf[j][0];
     ASSERT_EQ(s.GroundLUfactorization(), 1) << "a replaced pivot does not fail";
-    EXPECT_EQ(s.nReplacedPivots, 1);
+    EXPECT_EQ(SolverState(s).nReplacedPivots, 1);
     s.ReportNumericalCorrections();
     ASSERT_EQ(user->Messages().size(), 1u);
     EXPECT_NE(user->Messages()[0].text.find("1 near-zero pivots were replaced"), std::string::npos);
@@ -176,12 +180,14 @@ TEST(VdfMatrix, GroupAdmittanceIsSymmetricAndZeroForAGroupWithoutEarthedSegments
     M139Slvr& s = system.solver;
     ASSERT_EQ(s.GroundLUfactorization(), 1);
     ASSERT_EQ(s.ComputeGroupAdmittanceMatrix(), 1);
-    EXPECT_GT(s.GrGrpAdmittance[0][0], 0.0);
-    EXPECT_LT(s.GrGrpAdmittance[0][1], 0.0) << "a neighbour at 0 V takes current from the group at 1 V";
-    EXPECT_NEAR(s.GrGrpAdmittance[0][1], s.GrGrpAdmittance[1][0], 1e-12 * s.GrGrpAdmittance[0][0]);
+    EXPECT_GT(SolverState(s).GrGrpAdmittance[0][0], 0.0);
+    EXPECT_LT(SolverState(s).GrGrpAdmittance[0][1], 0.0)
+        << "a neighbour at 0 V takes current from the group at 1 V";
+    EXPECT_NEAR(SolverState(s).GrGrpAdmittance[0][1], SolverState(s).GrGrpAdmittance[1][0],
+                1e-12 * SolverState(s).GrGrpAdmittance[0][0]);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(s.GrGrpAdmittance[2][k], 0.0);
-        EXPECT_EQ(s.GrGrpAdmittance[k][2], 0.0);
+        EXPECT_EQ(SolverState(s).GrGrpAdmittance[2][k], 0.0);
+        EXPECT_EQ(SolverState(s).GrGrpAdmittance[k][2], 0.0);
     }
 }
 
@@ -250,11 +256,11 @@ TEST_P(ProgressCadence, FollowsTheSizeOfTheSystem) {
     for (int i = 0; i < GetParam().segments; ++i)
         pieces.push_back({Point3D(3.0 * i, 0, -0.5), Point3D(3.0 * i + 2.0, 0, -0.5)});
     system.Add("pieces", "G", pieces);
-    system.solver.bShowProgress = 0;
+    system.solver.SetShowProgress(0);
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     system.solver.FreeAnalysisData();
     ASSERT_EQ(system.solver.AllocateModelAArrays(), 1);
-    system.solver.bShowProgress = 1;
+    system.solver.SetShowProgress(1);
     ASSERT_EQ(system.solver.ComputeFullVDFmatrix(0), 1);
     EXPECT_EQ(ProgressTexts(user.operator->(), "VDF Matrix Computation").size(), GetParam().texts);
 }
@@ -276,11 +282,11 @@ TEST(VdfMatrix, StopsMidFillAndMidFactorReturnCleanly) {
     for (int i = 0; i < 420; ++i)
         pieces.push_back({Point3D(1.5 * i, 0, -0.5), Point3D(1.5 * i + 1.0, 0, -0.5)});
     system.Add("pieces", "G", pieces);
-    system.solver.bShowProgress = 0;
+    system.solver.SetShowProgress(0);
     ASSERT_EQ(system.solver.GroundSegmentation(1), 1);
     system.solver.FreeAnalysisData();
     ASSERT_EQ(system.solver.AllocateModelAArrays(), 1);
-    system.solver.bShowProgress = 1;
+    system.solver.SetShowProgress(1);
     {
         StopOn user("VDF Matrix Computation 30%");
         EXPECT_EQ(system.solver.ComputeFullVDFmatrix(0), 0);
@@ -381,7 +387,8 @@ TEST_P(ThinWireReference, SystemResistanceAgreesWithinAFifthOfAPercent) {
     const double solved = system.TiedResistance();
     const double expected = reference.Resistance();
     EXPECT_NEAR(solved, expected, 0.002 * expected)
-        << system.solver.nGndNodes << " segments against " << reference.ElementCount() << " elements";
+        << SolverState(system.solver).nGndNodes << " segments against " << reference.ElementCount()
+        << " elements";
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, ThinWireReference,

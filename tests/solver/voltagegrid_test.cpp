@@ -14,6 +14,7 @@
 #include "solver/m139slvr.h"
 #include "solver/stepvoltages.h"
 #include "solver/voltagegrid.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/thinwirebem.h"
 #include "tests/solver/wireelement.h"
 
@@ -41,9 +42,9 @@ struct SolvedRod {
         EXPECT_EQ(s.GroundLUfactorization(), 1);
         EXPECT_EQ(s.ComputeGroundGroupMatrix(), 1);
         EXPECT_EQ(s.ComputeGroupUnitSolutions(), 1);
-        s.cvec_GrpVoltage[0] = kRodVoltage;
+        SolverState(s).cvec_GrpVoltage[0] = kRodVoltage;
         s.ApplyGroupVoltages();
-        s.bSolved = 1;
+        SolverState(s).bSolved = 1;
         solution = GroundSolution::Take(s, 0);
     }
 };

@@ -10,6 +10,7 @@
 
 #include "solver/groundsolution.h"
 #include "solver/stepvoltages.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/wireelement.h"
 
 namespace {
@@ -95,10 +96,10 @@ struct SolvedSystem {
         EXPECT_EQ(s.GroundLUfactorization(), 1);
         EXPECT_EQ(s.ComputeGroundGroupMatrix(), 1);
         EXPECT_EQ(s.ComputeGroupUnitSolutions(), 1);
-        s.cvec_GrpVoltage[0] = 100.0;
-        s.cvec_GrpVoltage[1] = 0.0;
+        SolverState(s).cvec_GrpVoltage[0] = 100.0;
+        SolverState(s).cvec_GrpVoltage[1] = 0.0;
         s.ApplyGroupVoltages();
-        s.bSolved = 1;  // solved by hand: a solution is taken only from a solved system
+        SolverState(s).bSolved = 1;  // solved by hand: a solution is taken only from a solved system
     }
     std::shared_ptr<const GroundSolution> Solution() const { return GroundSolution::Take(system.solver, 0); }
 };
@@ -136,7 +137,7 @@ TEST(Voltages, GroupAndTerminalNames) {
     SolvedSystem solved;
     M139Slvr& s = solved.system.solver;
     EXPECT_EQ(s.GetGroupName(-1), "Undefined");
-    EXPECT_EQ(s.GetGroupName(s.nGndGroups), "Undefined");
+    EXPECT_EQ(s.GetGroupName(s.GroupCount()), "Undefined");
     EXPECT_EQ(s.GetGroupName(0), "GRID");
     EXPECT_EQ(s.FindGroupByName("grid"), -1);
     EXPECT_EQ(s.FindGroupByName("ROD"), 1);

@@ -14,6 +14,7 @@
 #include "solver/segmenttable.h"
 #include "solver/solverelement.h"
 #include "solver/solvermodel.h"
+#include "tests/solver/m139slvrtestaccess.h"
 #include "tests/solver/solvertestsupport.h"
 
 namespace solvertest {
@@ -58,16 +59,17 @@ public:
         if (g < 0) {
             // The meter position marker records the instrument position.
             if (type == 13 && solver != nullptr) {
-                solver->dInstPosX = nodePosition.x;
-                solver->dInstPosY = nodePosition.y;
+                SolverState(*solver).dInstPosX = nodePosition.x;
+                SolverState(*solver).dInstPosY = nodePosition.y;
             }
             return 1;
         }
         ++segmentations;
         const bool useEquivalent =
-            equivalent && solver != nullptr && solver->pModel->GetOptions().iEquivalentMode;
+            equivalent && solver != nullptr && solver->AttachedModel()->GetOptions().iEquivalentMode;
         for (const auto& [a, b] : pieces) {
-            auto s = std::make_unique<CCondSeg>(solver != nullptr ? solver->pModel : nullptr, solver);
+            auto s =
+                std::make_unique<CCondSeg>(solver != nullptr ? solver->AttachedModel() : nullptr, solver);
             s->pOwner = this;
             s->ptEnd1 = a;
             s->ptEnd2 = b;
@@ -88,7 +90,7 @@ public:
         if (!checkResult) {
             M139Slvr* solver = SegmentationScope::Current();
             if (solver != nullptr)
-                solver->vMissingConductors.push_back(missingConductor);
+                SolverState(*solver).vMissingConductors.push_back(missingConductor);
         }
         return checkResult;
     }
@@ -156,8 +158,8 @@ struct WireSystem {
     explicit WireSystem(std::vector<SoilLayer> layers, bool caseSolver = false) {
         model.layers = std::move(layers);
         solver.AttachModel(nullptr, &model);
-        solver.bCaseSolver = caseSolver ? 1 : 0;
-        solver.bShowProgress = 0;
+        SolverState(solver).bCaseSolver = caseSolver ? 1 : 0;
+        solver.SetShowProgress(0);
     }
     WireElement& Add(std::string name, std::string group, std::vector<std::pair<Point3D, Point3D>> pieces,
                      double diameter = 0.01) {

@@ -257,14 +257,16 @@ void Scaling(benchmark::State& state, Kernel kernel, bool loaded, Layout layout)
             // Alternately first: the kernel right after LAPACK shares the machine with OpenBLAS's
             // threads, which spin for a while after each call.
             double allMs = 0.0, oneMs = 0.0;
+            int threads = 1;
             if (r % 2 == 0) {
                 allMs = pair.Ours(0);
+                threads = pair.LastPolicyThreads();
                 oneMs = pair.Ours(1);
             } else {
                 oneMs = pair.Ours(1);
                 allMs = pair.Ours(0);
+                threads = pair.LastPolicyThreads();
             }
-            const int threads = pair.LastPolicyThreads();
             const Pair::Fastest fastest = pair.BestLapack();
             const double lapackOneMs = pair.BestLapackOnThreads(1);
             const double lapackSameMs = pair.BestLapackOnThreads(threads);

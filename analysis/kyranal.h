@@ -67,6 +67,8 @@ public:
     void SetMeasurementModelSteps(MeasurementModelSteps steps) { m_modelSteps = std::move(steps); }
 
     // --- Case link of the acquisition ------------------------------------------------------------
+    M139Slvr* Solver() const override { return pM139Slvr; }
+    void SetSolver(M139Slvr* solver) override { pM139Slvr = solver; }
     AnalysisFileValues FileValues() const override;
     void SetFileValues(const AnalysisFileValues& values) override;
     void SetKyrModelSkipDefaults() override;
@@ -226,7 +228,7 @@ public:
     /// 0 (after a message, measured data copied plainly) when the current return electrode sits at the
     /// centre of the grounding system, where the earth-return depth vanishes.
     int RemoveLeadCoupling();
-    /// The model the case's solver reads: during a measurement or playback the run's snapshot,
+    /// The model the analysis's solver reads: during a measurement or playback the run's snapshot,
     /// whose soil is the analysis's working soil (handed back as the run's estimate), otherwise the
     /// case's model.
     SolverModel& RunModel() const;

@@ -79,8 +79,10 @@ int KyrAnal::MakeSoilCaseCurrent(int index) {
     r.kArrays[1].assign(r.kArrays[0].size(), 0.0);
     r.estimation.assign(kProbes, std::vector<double>(kSampleCapacity, 0.0));
     // A case that does not open or whose results do not read back would be evaluated with the
-    // previous case's data: the combined analysis stops instead.
-    if (!pKyrDaq->OpenCase(paths[static_cast<std::size_t>(index)]) || !pKyrDaq->RecallCaseResults(index))
+    // previous case's data: the combined analysis stops instead. The case opens on the
+    // user-interface thread, and a worker goes on with the new case's run and its solver.
+    if (!pKyrDaq->OpenCaseForRun(paths[static_cast<std::size_t>(index)]) ||
+        !pKyrDaq->RecallCaseResults(index))
         return 0;
     TakeSoilCaseResults();
     // The recalled segmentation has its own node and group counts: its matrices are made anew.

@@ -88,6 +88,24 @@ ElementFindings GroundModelSnapshot::CollectFindings() const {
     return findings;
 }
 
+void GroundModelSnapshot::UseSolver(M139Slvr* solver) {
+    m_solver = solver;
+    for (Entry& entry : m_entries)
+        entry.clone->pM139Slvr = solver;
+}
+
+void GroundModelSnapshot::TakeOwnersOver(SegmentTable& segments) {
+    std::unordered_map<const SolverElement*, Electrode*> cloneOf;
+    for (const Entry& entry : m_entries)
+        cloneOf.emplace(entry.source, entry.clone.get());
+    for (CCondSeg& segment : segments) {
+        if (const auto found = cloneOf.find(segment.pOwner); found != cloneOf.end())
+            segment.pOwner = found->second;
+        if (segment.pModel == &m_model)
+            segment.pModel = this;
+    }
+}
+
 void GroundModelSnapshot::HandOwnersBack(SegmentTable& segments, M139Data& model) const {
     const std::unordered_set<const Electrode*> live = LiveElements(model);
     std::unordered_map<const SolverElement*, Electrode*> sourceOf;
@@ -156,9 +174,13 @@ std::string GroundModelSnapshot::GetLayerTitle(int layer) const {
 }
 
 int GroundModelSnapshot::ComputeSingleElementResistance(Electrode& element, double& resistance) {
+    if (m_solver != nullptr && m_solver != m_model.GetSolver())
+        return m_solver->ComputeSingleElementResistance(&element, &resistance, &m_model);
     return m_model.ComputeSingleElementResistance(element, resistance);
 }
 
 int GroundModelSnapshot::ComputeEquivalentRadius(Electrode& element, double& radius) {
+    if (m_solver != nullptr && m_solver != m_model.GetSolver())
+        return m_solver->ComputeEquivalentRadius(&element, &radius, &m_model);
     return m_model.ComputeEquivalentRadius(element, radius);
 }

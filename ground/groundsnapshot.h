@@ -15,7 +15,7 @@ class M139Data;
 class SegmentTable;
 
 /// A worker's private copy of a case's ground model: the model data and a clone of every element,
-/// taken on the user-interface thread. The case's solver and the probe correction read it in place
+/// taken on the user-interface thread. A run's own solver and the probe correction read it in place
 /// of the live model while a measurement or a playback runs, so that the data check may highlight,
 /// exclude and renumber, and the set-up rewrite parameters, without touching what the views paint.
 /// The clones name the snapshot as their host, so that nothing they do reaches the live list.
@@ -40,6 +40,13 @@ public:
     const std::vector<SoilLayer>& SoilLayersTaken() const { return m_soilTaken; }
     /// What the run changed against the elements as they were taken; read once the worker is done.
     ElementFindings CollectFindings() const;
+    /// The solver of the run (its own, made for this snapshot): the clones segment into it and the
+    /// single-element solves they ask for run on it. Until then the case's solver. UI thread.
+    void UseSolver(M139Slvr* solver);
+    /// Points the segments owned by live elements at their clones, and those that read the live
+    /// model's options at the snapshot: a copy of the case's segmentation then reads nothing live
+    /// while the run lasts. UI thread, before the worker starts.
+    void TakeOwnersOver(SegmentTable& segments);
     /// Points the segments owned by clones back at the live elements they were taken from (null
     /// when the user removed one since), and those that read the snapshot's options at the live
     /// model, so that the solver outlives the snapshot. UI thread.
@@ -89,7 +96,8 @@ public:
         return 0;
     }
     int RegisterConductorEndPoints(int, Point3D&, Point3D&) override { return 0; }
-    /// The live model's solves: they work on a private solver and touch no element of either list.
+    /// The live model's solves, on the run's solver while the snapshot has one: they work on a
+    /// private copy of it and touch no element of either list.
     int ComputeSingleElementResistance(Electrode& element, double& resistance) override;
     int ComputeEquivalentRadius(Electrode& element, double& radius) override;
 

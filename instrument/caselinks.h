@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class M139Slvr;
+
 /// Values of the analysis object that the case parameter file carries.
 struct AnalysisFileValues {
     std::array<int, 9> modelSkip{};  ///< GR_MODEL_SKIP
@@ -55,6 +57,10 @@ public:
 class DaqAnalysisLink {
 public:
     virtual ~DaqAnalysisLink() = default;
+    /// The solver the analysis's steps work on: the case's, or a measurement run's own while the
+    /// run lasts (null when the analysis has none).
+    virtual M139Slvr* Solver() const { return nullptr; }
+    virtual void SetSolver(M139Slvr*) {}
     virtual AnalysisFileValues FileValues() const = 0;
     /// Takes the values over; the base frequency sets its derived angular frequencies with it.
     virtual void SetFileValues(const AnalysisFileValues& values) = 0;

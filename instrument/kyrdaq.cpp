@@ -13,6 +13,7 @@
 #include "instrument/caseelectrodes.h"
 #include "instrument/kyrcom.h"
 #include "instrument/linkhooks.h"
+#include "solver/m139slvr.h"
 
 namespace {
 

@@ -356,11 +356,16 @@ public:
     // --- The worker's copy of the ground model ----------------------------------------------------
     /// User-interface thread, before a worker that reads the ground model starts: every element
     /// encodes its geometry into its parameters and a snapshot of the model is taken, which the
-    /// case's solver and the probe correction read in place of the live model until EndModelRun.
+    /// probe correction reads in place of the live model until EndModelRun. The run gets a solver
+    /// of its own for the snapshot, made like the case's and starting from copies of its tables:
+    /// the acquisition and the analysis work on it, and the case's solver stays as it was.
     void BeginModelRun();
     /// User-interface thread, once the worker no longer reads the snapshot: what the run found
-    /// (highlights, parameters, the reset flags) is applied to the live model, and the solver and
-    /// the probe correction read the live model again. Nothing without a run.
+    /// (highlights, parameters, the reset flags) is applied to the live model, and the acquisition,
+    /// the analysis and the probe correction read the case's solver and the live model again. A
+    /// run that completed hands its solver's tables to the case's solver (its segmentation then
+    /// points at the live elements) with its soil estimate; a run stopped or failed leaves the
+    /// case's solver as it was. Nothing without a run.
     void EndModelRun();
     /// From a worker: on the user-interface thread ends the current run, opens the case at `path`
     /// and takes the new case's snapshot; OpenCase's result.
@@ -596,13 +601,19 @@ private:
     /// The analysis hand-over of a measurement or a playback.
     int RunCaseAnalysis();
     /// After an analysis completed on the run's snapshot: the soil it worked on is the run's
-    /// estimate, handed back when the run ends.
+    /// estimate, handed back with the run's solver tables when the run ends.
     void KeepRunSoilEstimate();
+    /// Ends the model run; `completed`: the case's solver takes the run solver's tables.
+    void EndModelRun(bool completed);
 
     std::thread m_worker;
     // The model run: written on the user-interface thread while no worker reads them.
     std::unique_ptr<GroundModelSnapshot> m_groundRun;
-    SolverModel* m_solverModelBefore = nullptr;
+    /// The run's own solver; none when the case's solver reads another model (a test's stand-in).
+    std::unique_ptr<M139Slvr> m_runSolver;
+    M139Slvr* m_caseSolver = nullptr;  ///< the case's solver the run solver stands in for
+    /// Set by the worker once the run completed (before it posts the run's end).
+    bool m_runCompleted = false;
     ProbeElementFinder* m_probeFinderBefore = nullptr;
     int m_groundRunId = 0;
     /// Expires with this object, so that a queued EndModelRun finds it gone.

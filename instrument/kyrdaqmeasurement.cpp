@@ -200,8 +200,10 @@ int KyrDaq::RunOscilloscope() {
 
 int KyrDaq::RunCaseAnalysis() {
     const MeasurementHooks hooks = GetMeasurementHooks();
-    if (!hooks.runAnalysis)
+    if (!hooks.runAnalysis) {
+        m_runCompleted = true;
         return 1;
+    }
     if (!ResetGroundSolution() || !hooks.runAnalysis(*this)) {
         SetStatusText("Data analysis interrupted...");
         return 0;
@@ -211,6 +213,7 @@ int KyrDaq::RunCaseAnalysis() {
 }
 
 void KyrDaq::KeepRunSoilEstimate() {
+    m_runCompleted = true;
     if (m_groundRun)
         m_groundRun->KeepSoilEstimate();
 }

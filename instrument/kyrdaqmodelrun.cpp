@@ -3,10 +3,12 @@
 // is done, so that the views may paint the live elements while the worker checks and segments.
 
 #include <memory>
+#include <utility>
 
 #include "elements/electrode.h"
 #include "ground/groundsnapshot.h"
 #include "ground/m139data.h"
+#include "instrument/caselinks.h"
 #include "instrument/kyrdaq.h"
 #include "instrument/measurementhooks.h"
 #include "platform/api/services.h"
@@ -27,7 +29,7 @@ void EncodeElementGeometry(M139Data& model) {
 int KyrDaq::ResetGroundSolution() {
     if (pM139Data == nullptr)
         return 1;
-    if (M139Slvr* solver = pM139Data->GetSolver())
+    if (M139Slvr* solver = m_runSolver ? m_runSolver.get() : pM139Data->GetSolver())
         solver->ResetMeasurementModel();
     if (m_groundRun) {
         // The elements encoded their geometry when the snapshot was taken.
@@ -47,11 +49,21 @@ void KyrDaq::BeginModelRun() {
     EncodeElementGeometry(*pM139Data);
     m_groundRun = std::make_unique<GroundModelSnapshot>(*pM139Data);
     ++m_groundRunId;
+    m_runCompleted = false;
     // Only links to this case's model are switched: a stand-in a test installed stays.
-    M139Slvr* solver = pM139Data->GetSolver();
-    if (solver != nullptr && solver->AttachedModel() == pM139Data) {
-        m_solverModelBefore = solver->AttachedModel();
-        solver->ReadFrom(m_groundRun.get());
+    M139Slvr* caseSolver = pM139Data->GetSolver();
+    if (caseSolver != nullptr && caseSolver->AttachedModel() == pM139Data) {
+        m_caseSolver = caseSolver;
+        m_runSolver = std::make_unique<M139Slvr>();
+        m_runSolver->StartRunFrom(*caseSolver, m_groundRun.get());
+        // The copy of the case's segmentation reads the clones and the snapshot's options.
+        m_groundRun->TakeOwnersOver(m_runSolver->ConductorSegments());
+        m_groundRun->TakeOwnersOver(m_runSolver->ContributingSegments());
+        m_groundRun->UseSolver(m_runSolver.get());
+        if (pSlvr == caseSolver)
+            pSlvr = m_runSolver.get();
+        if (pAnal != nullptr && pAnal->Solver() == caseSolver)
+            pAnal->SetSolver(m_runSolver.get());
     }
     if (pProbeElements == pM139Data) {
         m_probeFinderBefore = pProbeElements;
@@ -60,24 +72,35 @@ void KyrDaq::BeginModelRun() {
 }
 
 void KyrDaq::EndModelRun() {
+    EndModelRun(m_runCompleted);
+}
+
+void KyrDaq::EndModelRun(bool completed) {
     if (!m_groundRun)
         return;
     const std::unique_ptr<GroundModelSnapshot> run = std::move(m_groundRun);
+    const std::unique_ptr<M139Slvr> runSolver = std::move(m_runSolver);
+    M139Slvr* const caseSolver = std::exchange(m_caseSolver, nullptr);
+    m_runCompleted = false;
+    if (runSolver) {
+        if (pSlvr == runSolver.get())
+            pSlvr = caseSolver;
+        if (pAnal != nullptr && pAnal->Solver() == runSolver.get())
+            pAnal->SetSolver(caseSolver);
+    }
     if (pM139Data != nullptr) {
         const ElementFindings findings = run->CollectFindings();
         ApplyElementFindings(*pM139Data, findings);
-        M139Slvr* solver = pM139Data->GetSolver();
-        if (solver != nullptr && solver->AttachedModel() == run.get()) {
+        if (runSolver && completed && caseSolver == pM139Data->GetSolver()) {
             // The segmentation stays valid for the live elements it was made from.
-            run->HandOwnersBack(solver->ConductorSegments(), *pM139Data);
-            run->HandOwnersBack(solver->ContributingSegments(), *pM139Data);
-            solver->ReadFrom(m_solverModelBefore);
+            run->HandOwnersBack(runSolver->ConductorSegments(), *pM139Data);
+            run->HandOwnersBack(runSolver->ContributingSegments(), *pM139Data);
+            caseSolver->TakeRunTables(*runSolver);
             run->HandSoilBack(*pM139Data, findings);
         }
     }
     if (pProbeElements == run.get())
         pProbeElements = m_probeFinderBefore;
-    m_solverModelBefore = nullptr;
     m_probeFinderBefore = nullptr;
 }
 
@@ -88,7 +111,8 @@ int KyrDaq::OpenCaseForRun(const std::string& path) {
     int opened = 0;
     ui.Run([this, &path, &opened, fromWorker] {
         const bool running = m_groundRun != nullptr;
-        EndModelRun();
+        // The run so far has done its part: the case's solver takes its tables as the case goes.
+        EndModelRun(true);
         opened = OpenCase(path);
         if (running || fromWorker)
             BeginModelRun();

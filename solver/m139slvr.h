@@ -76,14 +76,22 @@ public:
     // Links to the case (not owned). The owner attaches the ground model once: `pM139Data` is the
     // pointer the elements read, `pModel` the same object as the solver sees it.
     void AttachModel(M139Data* data, SolverModel* model);
-    /// The ground model the solver reads (a run's snapshot while a measurement lasts), or null.
+    /// The ground model the solver reads (a run's snapshot for a run's own solver), or null.
     SolverModel* AttachedModel() const { return pModel; }
-    /// Reads `model` from now on (a run's snapshot, then the live model again), keeping the link to
-    /// the case's ground model that the elements read.
+    /// Reads `model` from now on, keeping the link to the case's ground model that the elements read.
     void ReadFrom(SolverModel* model) { AttachModel(pM139Data, model); }
     /// Drops the analysis arrays and the solution and renews the probe arrays, keeping the
     /// segmentation: the next measurement model is computed anew.
     void ResetMeasurementModel();
+    /// Makes this new solver a measurement run's own (m139slvrrun.cpp): it reads `model`, the run's
+    /// snapshot of the ground model `caseSolver` reads, with the case solver's links, hooks and
+    /// settings, and starts from copies of its segmentation, group geometry, soil model, equivalent
+    /// radii and measurement-model figures, without analysis arrays or a solution.
+    void StartRunFrom(const M139Slvr& caseSolver, SolverModel* model);
+    /// Takes over (moves) what the run's solver `run` holds: its segmentation, analysis arrays and
+    /// solution, soil model, equivalent radii and measurement model, keeping this solver's links,
+    /// hooks and settings. Its segments belong to this solver afterwards; `run` is left unsegmented.
+    void TakeRunTables(M139Slvr& run);
     /// Links the case's document, acquisition and analysis (not owned) and makes this the case's
     /// solver (the document's, not the soil interpretation's).
     void LinkCase(KYRDoc* doc, KyrDaq* daq, KyrAnal* anal) {
@@ -436,6 +444,10 @@ private:
     void AllocateTerminalVectors(int n, int g, int t);
     /// The members that hold the per-probe arrays, in allocation order.
     std::array<numeric::OwnedRealVector*, 13> ProbeArrayMembers();
+    /// `transfer(to.m, from.m)` for every member of the state a run's solver starts from and hands
+    /// back that copies and moves alike (m139slvrrun.cpp).
+    template <class Source, class Transfer>
+    static void TransferRunState(M139Slvr& to, Source& from, Transfer transfer);
 };
 
 /// Work record of the island connection: the shortest link between two islands of a group.

@@ -11,24 +11,17 @@
 
 #include "analysis/measurementmodelsteps.h"
 #include "common/appdefaults.h"
-#include "common/folders.h"
 #include "common/functiontables.h"
 #include "elements/electrode.h"
-#include "elements/elementfactory.h"
-#include "instrument/acquisitionflags.h"
 #include "instrument/caseelectrodes.h"
 #include "instrument/measurementhooks.h"
-#include "library/clbe.h"
 #include "platform/testing/queueduithread.h"
 #include "platform/testing/recordingdc.h"
 #include "platform/testing/scopedservice.h"
 #include "render/viewtransform.h"
 #include "solver/ccondseg.h"
-#include "solver/programmodes.h"
 #include "solver/segmenttable.h"
-#include "tests/common/testsupport.h"
-#include "tests/instrument/linkfixture.h"
-#include "tools/kyr-acquire/acquiresession.h"
+#include "tests/analysis/playbackfixture.h"
 
 namespace {
 
@@ -43,38 +36,11 @@ ViewTransform PlanView() {
     return view;
 }
 
-class SnapshotPlayback : public LinkTest {
-protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        // The probe rods become elements (not kept records) with their real classes.
-        RegisterElementClasses();
-        m_savedLibrary = g_Lbe.sLibraryDir;
-        g_Lbe.sLibraryDir = common::InstallRoot() + "APPS/LBE/";
-    }
-    void TearDown() override {
-        m_session.reset();
-        InstallMeasurementHooks({});
-        iKyrFunction = 0;
-        g_Lbe.sLibraryDir = m_savedLibrary;
-        LinkTest::TearDown();
-    }
-
-    commontest::TempFolder m_folder{"snapshotplayback"};
-    std::unique_ptr<kyracquire::AcquireSession> m_session;
-    std::string m_savedLibrary;
-};
+using SnapshotPlayback = PlaybackTest;
 
 TEST_F(SnapshotPlayback, ViewsPaintTheLiveModelWhileTheWorkerChecksItsSnapshot) {
-    StartUnit(2001);
-    m_session = std::make_unique<kyracquire::AcquireSession>();
-    ASSERT_TRUE(m_session->Connect(m_unit->Path(), 0.1)) << m_session->Error();
-    // Fall of potential: its set-up segments the case with the data check.
-    ASSERT_TRUE(m_session->NewCase(m_folder.File("SITE1"), 8));
+    ASSERT_NO_FATAL_FAILURE(MeasureFallOfPotentialCase());
     KyrDaq& daq = m_session->Daq();
-    daq.NITER_MEAS = 2;
-    daq.NITER_CAL = 1;
-    ASSERT_TRUE(m_session->Measure()) << daq.sRunErrorText;
 
     kyracquire::AcquireCase& site = m_session->Case();
     M139Data& model = site.ground;

@@ -177,7 +177,14 @@ TEST_F(SolveOnDemandTest, AStopAnEditOrAFailedCheckLeavesNoSolution) {
         EXPECT_EQ(model.GetElementCount(), elements) << name;
         EXPECT_EQ(model.Revision(), revision) << name;
         EXPECT_EQ(host.faultCurrent, 100.0) << name;
-        EXPECT_EQ(LastStatus(), "The ground model is in use by a computation: wait until it ends") << name;
+        // The worker's own progress texts may follow the refusal at any moment, so the refusal is
+        // looked for among the texts the edit added, not only as the last one.
+        const auto texts = user->StatusTexts();
+        bool refused = false;
+        for (std::size_t i = said; i < texts.size(); ++i)
+            refused =
+                refused || texts[i].text == "The ground model is in use by a computation: wait until it ends";
+        EXPECT_TRUE(refused) << name << ": " << LastStatus();
     }
     EXPECT_TRUE(view.PlotUpdateRunning());
     view.StopPlotUpdate();

@@ -116,6 +116,14 @@ struct Session {
     std::vector<QString> messages;
     bool splashSeen = false;
     int exitCode = -1;
+
+    /// The message boxes' texts, one a line, for a failing assertion to show.
+    std::string MessagesText() const {
+        std::string text;
+        for (const QString& message : messages)
+            text += message.toStdString() + "\n";
+        return text;
+    }
 };
 
 /// Runs the program as a user would: the start dialog is answered with `serial` (or quit when

@@ -391,9 +391,7 @@ TEST(WindowScreenshot, TheDesignRoadByMenusFormsAndTheMouse) {
             }
             driving.erase(file);
         });
-    std::string messages;
-    for (const QString& text : session.messages)
-        messages += text.toStdString() + "\n";
+    const std::string messages = session.MessagesText();
     for (const std::string& failure : failures)
         ADD_FAILURE() << failure;
     ASSERT_TRUE(failures.empty()) << messages;

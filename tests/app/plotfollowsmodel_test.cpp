@@ -276,9 +276,7 @@ TEST(PlotFollowsModel, EveryChangeMarksTheMapAndUpdatePlotsMapsTheModelOnScreen)
             }
             driving.erase(file);
         });
-    std::string messages;
-    for (const QString& text : session.messages)
-        messages += text.toStdString() + "\n";
+    const std::string messages = session.MessagesText();
     for (const std::string& failure : failures)
         ADD_FAILURE() << failure;
     ASSERT_TRUE(failures.empty()) << messages;

@@ -99,9 +99,7 @@ TEST(PlotMaxTouch, TheEditorsTouchMapOfAGroundFileAgreesWithTheTool) {
             driver.Click(0);
             filling = false;
         });
-    std::string messages;
-    for (const QString& text : session.messages)
-        messages += text.toStdString() + "\n";
+    const std::string messages = session.MessagesText();
     ASSERT_TRUE(chosen) << "every command was in its menu and enabled: " << opening.Failure();
     ASSERT_TRUE(pressed) << "Update Plots on the plot toolbar";
     ASSERT_GT(window, 0.0) << messages;

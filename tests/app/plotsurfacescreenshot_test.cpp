@@ -168,9 +168,7 @@ TEST(WindowScreenshot, TheRenderedViewShowsTheEditorsVoltageMaps) {
         plane = pixels.toImage();
         return true;
     });
-    std::string messages;
-    for (const QString& text : session.messages)
-        messages += text.toStdString() + "\n";
+    const std::string messages = session.MessagesText();
     ASSERT_FALSE(opening.Failed()) << opening.Failure();
     ASSERT_TRUE(solved) << messages;
     ASSERT_TRUE(missing.empty()) << missing;

@@ -444,6 +444,7 @@ private:
     void AllocateTerminalVectors(int n, int g, int t);
     /// The members that hold the per-probe arrays, in allocation order.
     std::array<numeric::OwnedRealVector*, 13> ProbeArrayMembers();
+    std::array<const numeric::OwnedRealVector*, 13> ProbeArrayMembers() const;
     /// `transfer(to.m, from.m)` for every member of the state a run's solver starts from and hands
     /// back that copies and moves alike (m139slvrrun.cpp).
     template <class Source, class Transfer>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <complex>
+#include <utility>
 
 #include "common/cformat.h"
 #include "common/messagebox.h"
@@ -147,10 +148,19 @@ int M139Slvr::FreeAnalysisData() {
     return 1;
 }
 
-std::array<numeric::OwnedRealVector*, 13> M139Slvr::ProbeArrayMembers() {
+std::array<const numeric::OwnedRealVector*, 13> M139Slvr::ProbeArrayMembers() const {
     return {&dPrbCentreX,    &dPrbCentreY,    &dPrbCentreZ,      &dMinGrdPrbDist, &dMinCrePrbDist,
             &dAveGrdPrbDist, &dAveCrePrbDist, &dInstPrbDistance, &dPrbCreCosine,  &pseudo_ge,
             &pseudo_ce,      &pseudo_cg,      &dPseudoCeHalf};
+}
+
+std::array<numeric::OwnedRealVector*, 13> M139Slvr::ProbeArrayMembers() {
+    // The same members as the const list, which alone names them.
+    const std::array<const numeric::OwnedRealVector*, 13> members = std::as_const(*this).ProbeArrayMembers();
+    std::array<numeric::OwnedRealVector*, 13> writable{};
+    for (std::size_t k = 0; k < members.size(); ++k)
+        writable[k] = const_cast<numeric::OwnedRealVector*>(members[k]);
+    return writable;
 }
 
 void M139Slvr::ResetMeasurementModel() {

@@ -112,17 +112,13 @@ void M139Slvr::StartRunFrom(const M139Slvr& caseSolver, SolverModel* model) {
     FreeAnalysisData();
     bSolved = 0;
     FreeProbeArrays();
-    static constexpr std::array<numeric::OwnedRealVector M139Slvr::*, 13> kProbeArrays = {
-        &M139Slvr::dPrbCentreX,    &M139Slvr::dPrbCentreY,      &M139Slvr::dPrbCentreZ,
-        &M139Slvr::dMinGrdPrbDist, &M139Slvr::dMinCrePrbDist,   &M139Slvr::dAveGrdPrbDist,
-        &M139Slvr::dAveCrePrbDist, &M139Slvr::dInstPrbDistance, &M139Slvr::dPrbCreCosine,
-        &M139Slvr::pseudo_ge,      &M139Slvr::pseudo_ce,        &M139Slvr::pseudo_cg,
-        &M139Slvr::dPseudoCeHalf};
     if (caseSolver.dPrbCentreX != nullptr) {
         AllocateProbeArrays();
-        for (auto member : kProbeArrays)
-            if (const double* values = caseSolver.*member)
-                std::copy(values, values + kProbeCapacity, (this->*member).Get());
+        const std::array<numeric::OwnedRealVector*, 13> to = ProbeArrayMembers();
+        const std::array<const numeric::OwnedRealVector*, 13> from = caseSolver.ProbeArrayMembers();
+        for (std::size_t k = 0; k < to.size(); ++k)
+            if (const double* values = *from[k])
+                std::copy(values, values + kProbeCapacity, to[k]->Get());
     }
 }
 
